@@ -1,0 +1,47 @@
+# Shared by the scripts: package installation, the CMake build and the display.
+# Sourced, not run.
+
+ARMATON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# Packages the viewer needs to build and run.
+ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libgl-dev
+                      libgl1-mesa-dri xvfb xauth)
+# Packages the tests, benchmarks and fuzzers need on top.
+ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
+                       clang libclang-rt-14-dev libstb-dev x11-utils)
+
+log() { printf '[armaton] %s\n' "$*" >&2; }
+
+# Installs the Debian packages that are not installed yet (sudo when not root).
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { log "need root or sudo to install: ${missing[*]}"; return 1; }
+        sudo=(sudo)
+    fi
+    log "installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into the given folder; extra arguments go to CMake.
+build_into() {
+    local dir="$1"; shift
+    cmake -S "$ARMATON_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+have_display() {
+    [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1 && return 0
+    [ -n "${DISPLAY:-}" ] && ! command -v xdpyinfo >/dev/null 2>&1 && return 0
+    return 1
+}
+
+XVFB_SERVER_ARGS="-screen 0 1280x1024x24"

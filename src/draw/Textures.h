@@ -1,0 +1,32 @@
+// Textured primitives: the sphere and cylinder textured with "fish.bmp" or
+// "bear.bmp" from the working directory. Switching from one image to the other
+// reloads it from its file; a missing or unreadable image draws untextured and
+// is reported once on standard error.
+#pragma once
+
+void drawFishSphere(double r);
+void drawBearSphere(double r);
+void drawFishCylinder(double h, double r1, double r2);
+void drawBearCylinder(double h, double r1, double r2);
+
+void loadFishTexture();  // makes the fish image's texture the bound one
+void loadBearTexture();  // makes the bear image's texture the bound one
+
+// What the texture module holds right now (for tests and diagnostics).
+struct TextureStats {
+    bool fishTextureBound;
+    bool bearTextureBound;
+    unsigned fishTexture;  // GL name, 0 when none is alive
+    unsigned bearTexture;  // GL name, 0 when none is alive
+    bool fishPixelsAlive;
+    bool bearPixelsAlive;
+    int textureWidth;
+    int textureHeight;
+    long fishReads;  // reads of "fish.bmp" since start (or the last reset)
+    long bearReads;  // reads of "bear.bmp" since start (or the last reset)
+};
+TextureStats textureStats();
+
+// Releases both textures and buffers and clears the flags and counters, as at
+// start-up. Needs the GL context the textures were made in to be current.
+void resetTextures();

@@ -1,0 +1,40 @@
+// AtomicFile: a save that never destroys the file that was there. Output goes
+// to a temporary file beside the target and is renamed over it only when every
+// byte was written, flushed and closed without error. A target that is not a
+// regular file (a device such as /dev/full, a pipe) is written in place.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();  // an uncommitted file is discarded
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Opens the output for `path` in binary mode. False (errno set) when the
+    // temporary file cannot be created, e.g. the folder is missing or read-only.
+    bool open(const char* path);
+
+    FILE* stream() const { return file; }  // null unless open
+    bool isOpen() const { return file != nullptr; }
+
+    // Flushes, syncs, closes and renames into place. False if anything failed
+    // on the way (including earlier write errors); the target is then untouched
+    // and the temporary file removed.
+    bool commit();
+
+    // Closes and removes the temporary file; the target is untouched.
+    void discard();
+
+    // Convenience: writes `size` bytes to `path` in one atomic save.
+    static bool writeWhole(const char* path, const void* data, size_t size);
+
+private:
+    FILE* file = nullptr;
+    std::string target;     // the path the data is meant for
+    std::string temporary;  // empty when writing the target in place
+};

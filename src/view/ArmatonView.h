@@ -1,0 +1,27 @@
+// ArmatonView: the OpenGL view in the "Model" window and the base of every
+// model. It owns the orbit camera, turns mouse buttons into camera drags and
+// prepares each frame (viewport, 30-degree perspective, cleared buffers,
+// viewing transform, two directional lights). Models override draw() and call
+// ArmatonView::draw() first.
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+class OrbitCamera;
+
+class ArmatonView : public Fl_Gl_Window {
+public:
+    ArmatonView(int x, int y, int w, int h, const char* label = nullptr);
+    ~ArmatonView() override;
+
+    void draw() override;
+    int handle(int event) override;  // 1 for push, drag, release; 0 otherwise
+
+    OrbitCamera* camera;  // owned; never null
+
+private:
+    static const float light0Position[4];
+    static const float light0Diffuse[4];
+    static const float light1Position[4];
+    static const float light1Diffuse[4];
+};

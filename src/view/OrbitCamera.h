@@ -1,0 +1,49 @@
+// OrbitCamera: the model view's camera. It orbits a look-at point at a signed
+// distance (dolly) turned by elevation and azimuth, turns mouse drags into
+// rotate / pan / dolly moves, and multiplies its gluLookAt transform onto the
+// current GL matrix. Angles in radians, distances in scene units.
+#pragma once
+
+#include "view/Vec3.h"
+
+class OrbitCamera {
+public:
+    enum DragMode { None = 0, Pan = 1, Rotate = 2, Dolly = 3 };
+
+    OrbitCamera();
+
+    float getElevation() const { return elevation; }
+    float getAzimuth() const { return azimuth; }
+    float getDolly() const { return dolly; }
+    float getTwist() const { return twist; }
+    Vec3 getLookAt() const { return lookAt; }
+    Vec3 getPosition() const { return position; }  // as of the last update
+    Vec3 getUp() const { return up; }              // as of the last update
+    bool isDirty() const { return dirty; }
+    DragMode getDragMode() const { return dragMode; }
+
+    void setElevation(float value);  // a negative value gets 2*pi added once
+    void setAzimuth(float value);
+    void setDolly(float value);
+    void setTwist(float value);      // stored only; not part of the view
+    void setLookAt(const Vec3& point);
+
+    void beginDrag(DragMode mode, int x, int y);  // window pixels
+    void drag(int x, int y);                      // window pixels
+    void endDrag(int x, int y);                   // coordinates are ignored
+
+    void applyViewingTransform();    // gluLookAt onto the current GL matrix
+    void updateViewingParameters();  // recompute position and up, clear dirty
+
+private:
+    float elevation;
+    float azimuth;
+    float dolly;
+    float twist;
+    Vec3 lookAt;
+    Vec3 position;
+    Vec3 up;
+    bool dirty;
+    Vec3 lastMouse;
+    DragMode dragMode;
+};
