@@ -15,7 +15,11 @@ class ArmatonView;
 
 class ArmatonWindows {
 public:
-    ArmatonWindows();  // builds every widget; shows nothing
+    ArmatonWindows();   // builds every widget; shows nothing
+    ~ArmatonWindows();  // destroys both windows and everything in them
+
+    ArmatonWindows(const ArmatonWindows&) = delete;
+    ArmatonWindows& operator=(const ArmatonWindows&) = delete;
 
     void show();  // main window, then "Model" window, then the view
 

@@ -22,6 +22,10 @@ struct AnimatedJoint {
     AnimateTest test;
 };
 
+// Whether the joint follows the animation this draw (frameCounter while
+// animating, else "ANIMATE" when its test passes) rather than its slider.
+bool jointIsAnimated(const AnimatedJoint& joint);
+
 // The joint's angle in degrees for this draw: from frameCounter while
 // animating, else from "ANIMATE" if its test passes, else `sliderValue`.
 double animatedAngle(const AnimatedJoint& joint, double sliderValue);

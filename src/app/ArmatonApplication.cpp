@@ -1,0 +1,128 @@
+// The application: windows, one label and one slider per control, the model
+// view, the event loop and the animation timer.
+#include "app/ArmatonApplication.h"
+
+#include "app/ArmatonWindows.h"
+#include "model/Animation.h"
+#include "view/ArmatonView.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Window.H>
+#include <cstdio>
+
+namespace {
+
+ArmatonApplication* application = nullptr;
+
+constexpr int ControlRowHeight = 20;  // pixels, label and slider alike
+constexpr int ControlLabelSize = 10;
+
+}  // namespace
+
+ArmatonApplication& ArmatonApplication::instance() {
+    if (!application) application = new ArmatonApplication();
+    return *application;
+}
+
+void ArmatonApplication::destroyInstance() {
+    Fl::remove_timeout(animationTick);
+    delete application;
+    application = nullptr;
+}
+
+ArmatonApplication::~ArmatonApplication() {
+    delete windows;
+    delete[] labelBoxes;
+    delete[] sliders;
+}
+
+void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int count) {
+    animationEnabled = false;
+    numControls = count;
+    windows = new ArmatonWindows();
+    labelBoxes = new Fl_Box*[count];
+    sliders = new Fl_Value_Slider*[count];
+
+    // The pack stacks its visible children top to bottom, so each control's
+    // label sits above its slider and shown controls keep index order.
+    const int width = windows->sliderPack->w();
+    windows->sliderPack->begin();
+    for (int i = 0; i < count; ++i) {
+        const ControlSpec& spec = controls[i];
+        windows->controlBrowser->add(spec.label);
+
+        Fl_Box* box = new Fl_Box(0, 0, width, ControlRowHeight, spec.label);  // label not copied
+        box->labelsize(ControlLabelSize);
+        box->hide();
+        box->box(FL_FLAT_BOX);
+        labelBoxes[i] = box;
+
+        Fl_Value_Slider* slider = new Fl_Value_Slider(0, 0, width, ControlRowHeight);
+        slider->type(FL_HOR_SLIDER);
+        slider->bounds(spec.minimum, spec.maximum);
+        slider->step(spec.step);
+        slider->value(spec.value);
+        slider->hide();
+        sliders[i] = slider;
+        slider->callback(sliderChanged);
+    }
+    windows->sliderPack->end();
+
+    // Replace the placeholder view with the model view, filling the window.
+    Fl_Window* modelWindow = windows->modelWindow;
+    modelWindow->remove(windows->view);
+    delete windows->view;
+    modelWindow->begin();
+    windows->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
+    modelWindow->resizable(windows->view);
+    modelWindow->end();
+}
+
+int ArmatonApplication::run() {
+    if (numControls == -1) {
+        std::fputs("ERROR: ArmatonApplication must be initialized before Run()!\n", stderr);
+        return -1;
+    }
+    Fl::visual(FL_DOUBLE);
+    windows->show();
+    Fl::add_timeout(0.0, animationTick);
+    return Fl::run();
+}
+
+double ArmatonApplication::getControlValue(int index) const { return sliders[index]->value(); }
+
+void ArmatonApplication::setControlValue(int index, double value) { sliders[index]->value(value); }
+
+void ArmatonApplication::showControl(int index) {
+    labelBoxes[index]->show();
+    sliders[index]->show();
+    windows->mainWindow->redraw();
+}
+
+void ArmatonApplication::hideControl(int index) {
+    labelBoxes[index]->hide();
+    sliders[index]->hide();
+    windows->mainWindow->redraw();
+}
+
+void ArmatonApplication::onAnimationTick() {
+    if (animationEnabled) {
+        windows->view->redraw();
+        animating = true;
+    } else {
+        animating = false;
+    }
+}
+
+void ArmatonApplication::onSliderChanged() { windows->view->redraw(); }
+
+void sliderChanged(Fl_Widget*, void*) { ArmatonApplication::instance().onSliderChanged(); }
+
+void animationTick(void*) {
+    ArmatonApplication::instance().onAnimationTick();
+    Fl::add_timeout(AnimationTickSeconds, animationTick);
+}

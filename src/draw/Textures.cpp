@@ -1,0 +1,154 @@
+// Textures from "fish.bmp" and "bear.bmp" and the four textured primitives.
+// The flags record which image is bound: each switch from one image to the
+// other reads that image's file again, so a change on disk shows at the next
+// redraw.
+#include "draw/Textures.h"
+
+#include "draw/DrawState.h"
+#include "draw/Primitives.h"
+#include "draw/RayFile.h"
+#include "image/Bmp.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <cstdio>
+
+namespace {
+
+// One image's texture: its file, the texture object and pixels of its last
+// load, and whether the last read failed (reported once per failure streak).
+struct TextureImage {
+    const char* fileName;
+    GLuint texture = 0;
+    unsigned char* pixels = nullptr;
+    bool missing = false;
+    long reads = 0;
+
+    explicit TextureImage(const char* name) : fileName(name) {}
+
+    void release() {
+        if (texture) glDeleteTextures(1, &texture);
+        texture = 0;
+        delete[] pixels;
+        pixels = nullptr;
+    }
+};
+
+TextureImage fishImage("fish.bmp");
+TextureImage bearImage("bear.bmp");
+bool fishTextureBound = false;
+bool bearTextureBound = false;
+int textureWidth = 0;
+int textureHeight = 0;
+
+void loadTexture(TextureImage& image) {
+    image.release();
+    ++image.reads;
+    image.pixels = readBMP(image.fileName, textureWidth, textureHeight);
+    if (!image.pixels) {
+        // Unbind the other image's texture so these pieces are not drawn with it.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!image.missing)
+            std::fprintf(stderr, "Texture: couldn't read %s (missing or not a 24-bit BMP), drawing it untextured\n",
+                         image.fileName);
+        image.missing = true;
+        return;
+    }
+    image.missing = false;
+    glGenTextures(1, &image.texture);
+    glBindTexture(GL_TEXTURE_2D, image.texture);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The buffer's rows are packed without padding.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, textureWidth, textureHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                      image.pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+enum class Shape { Sphere, Cylinder };
+
+// The common frame of the textured primitives: the image is made current
+// (loading it on a switch) and texturing is on around the record or drawing.
+void drawTextured(TextureImage& image, bool& bound, bool& otherBound, Shape shape,
+                  double a, double b, double c) {
+    applyDrawMode();
+    if (!bound) {
+        bound = true;
+        otherBound = false;
+        loadTexture(image);
+    }
+    const bool textured = image.texture != 0;
+    if (textured) glEnable(GL_TEXTURE_2D);
+    if (rayFileOpen()) {
+        if (shape == Shape::Sphere)
+            writeSphereRecord(a);
+        else
+            writeCylinderRecord(a, b, c);
+    } else {
+        if (shape == Shape::Sphere)
+            drawSphereGeometry(a);
+        else
+            drawCylinderGeometry(a, b, c);
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void loadFishTexture() {
+    fishTextureBound = true;
+    bearTextureBound = false;
+    loadTexture(fishImage);
+}
+
+void loadBearTexture() {
+    bearTextureBound = true;
+    fishTextureBound = false;
+    loadTexture(bearImage);
+}
+
+void drawFishSphere(double r) {
+    drawTextured(fishImage, fishTextureBound, bearTextureBound, Shape::Sphere, r, 0, 0);
+}
+
+void drawBearSphere(double r) {
+    drawTextured(bearImage, bearTextureBound, fishTextureBound, Shape::Sphere, r, 0, 0);
+}
+
+void drawFishCylinder(double h, double r1, double r2) {
+    drawTextured(fishImage, fishTextureBound, bearTextureBound, Shape::Cylinder, h, r1, r2);
+}
+
+void drawBearCylinder(double h, double r1, double r2) {
+    drawTextured(bearImage, bearTextureBound, fishTextureBound, Shape::Cylinder, h, r1, r2);
+}
+
+TextureStats textureStats() {
+    TextureStats stats;
+    stats.fishTextureBound = fishTextureBound;
+    stats.bearTextureBound = bearTextureBound;
+    stats.fishTexture = fishImage.texture;
+    stats.bearTexture = bearImage.texture;
+    stats.fishPixelsAlive = fishImage.pixels != nullptr;
+    stats.bearPixelsAlive = bearImage.pixels != nullptr;
+    stats.textureWidth = textureWidth;
+    stats.textureHeight = textureHeight;
+    stats.fishReads = fishImage.reads;
+    stats.bearReads = bearImage.reads;
+    return stats;
+}
+
+void resetTextures() {
+    fishImage.release();
+    bearImage.release();
+    fishImage.reads = bearImage.reads = 0;
+    fishImage.missing = bearImage.missing = false;
+    fishTextureBound = bearTextureBound = false;
+    textureWidth = textureHeight = 0;
+}
