@@ -6,16 +6,12 @@
 #include "draw/DrawState.h"
 #include "draw/Primitives.h"
 #include "draw/Textures.h"
-#include "model/Animation.h"
+#include "model/AnimatedJoints.h"
 #include "model/Controls.h"
 
 #include <GL/gl.h>
 
 namespace {
-
-// Upper body rocking at the belly pivot: 0 to 30 degrees every 60 frames.
-const AnimatedJoint upperBodyJoint = {
-    60, [](int t) { return t; }, [](int t) { return 60 - t; }, AnimateTest::Exact};
 
 // The bear's body colour, which the bear texture modulates.
 void setBodyMaterial() {

@@ -1,7 +1,7 @@
 // The bear's arms and legs: chains of textured joint spheres and tapering
 // segments. The two sides are not exact mirror images; the table of each
 // side below names every value in which it differs from the other.
-#include "model/Animation.h"
+#include "model/AnimatedJoints.h"
 #include "model/Bear.h"
 #include "model/Controls.h"
 #include "draw/Textures.h"
@@ -9,18 +9,6 @@
 #include <GL/gl.h>
 
 namespace {
-
-// Shoulders and hips swing over 400 frames, knees over 200 (whole degrees).
-const AnimatedJoint leftShoulderJoint = {
-    400, [](int t) { return 90 - t; }, [](int t) { return t - 310; }, AnimateTest::WholeNumber};
-const AnimatedJoint rightShoulderJoint = {
-    400, [](int t) { return t - 90; }, [](int t) { return 310 - t; }, AnimateTest::WholeNumber};
-const AnimatedJoint hipJoint = {  // both hips
-    400, [](int t) { return t - 90; }, [](int t) { return 310 - t; }, AnimateTest::WholeNumber};
-const AnimatedJoint leftKneeJoint = {
-    200, [](int t) { return t; }, [](int t) { return 200 - t; }, AnimateTest::WholeNumber};
-const AnimatedJoint rightKneeJoint = {
-    200, [](int t) { return -t; }, [](int t) { return t - 200; }, AnimateTest::WholeNumber};
 
 struct ArmSide {
     double turn;  // about y, so the arm points out of its side of the upper body

@@ -5,7 +5,7 @@
 #include "draw/DrawState.h"
 #include "draw/Primitives.h"
 #include "draw/Textures.h"
-#include "model/Animation.h"
+#include "model/AnimatedJoints.h"
 #include "model/Controls.h"
 
 #include <GL/gl.h>
@@ -18,13 +18,6 @@ const double fishSize = 4.0;
 const double fishRadius = 0.2 * fishSize;                     // r
 const double dorsalFinUnit = 0.3333333333333333 * fishSize;  // H
 const double minSegmentRadius = 0.7 * fishRadius;            // a chain ends below this
-
-// Every joint of both chains bends about y, the two chains in opposite phase,
-// between -10 and 10 degrees every 40 frames.
-const AnimatedJoint headBendJoint = {
-    40, [](int t) { return 10 - t; }, [](int t) { return t - 30; }, AnimateTest::Exact};
-const AnimatedJoint tailBendJoint = {
-    40, [](int t) { return t - 10; }, [](int t) { return 30 - t; }, AnimateTest::Exact};
 
 // The animated angle is whole degrees; the slider's angle goes to GL in
 // single precision, as it always has (ray files depend on it).

@@ -1,0 +1,15 @@
+// Every animated rotation of the scene, in one table: the bear's upper body,
+// shoulders, hips and knees, and the bend of every fish chain joint. Each is a
+// triangle wave in whole degrees over its period in frames.
+#pragma once
+
+#include "model/Animation.h"
+
+extern const AnimatedJoint upperBodyJoint;      // x, 60 frames, 0 to 30
+extern const AnimatedJoint leftShoulderJoint;   // x, 400 frames, -110 to 90
+extern const AnimatedJoint rightShoulderJoint;  // x, 400 frames, -90 to 110
+extern const AnimatedJoint hipJoint;            // y, 400 frames, -90 to 110 (both hips)
+extern const AnimatedJoint leftKneeJoint;       // y, 200 frames, 0 to 100
+extern const AnimatedJoint rightKneeJoint;      // y, 200 frames, -100 to 0
+extern const AnimatedJoint headBendJoint;       // y, 40 frames, -10 to 10
+extern const AnimatedJoint tailBendJoint;       // y, 40 frames, -10 to 10
