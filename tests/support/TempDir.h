@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -19,3 +20,4 @@ std::string readFileText(const std::string& path);       // whole file; empty if
 bool writeFileText(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);
 long long fileSize(const std::string& path);              // -1 if missing
+std::vector<std::string> listFolder(const std::string& path);  // names, sorted, without . and ..

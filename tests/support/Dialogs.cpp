@@ -1,0 +1,37 @@
+// Test support: closes modal dialogs and keeps their messages.
+#include "support/Dialogs.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+
+namespace {
+
+std::vector<std::string> messages;
+
+void collectLabels(Fl_Widget* widget, std::string& text) {
+    if (widget->label() && *widget->label()) {
+        if (!text.empty()) text += "\n";
+        text += widget->label();
+    }
+    if (Fl_Group* group = widget->as_group())
+        for (int i = 0; i < group->children(); ++i) collectLabels(group->child(i), text);
+}
+
+void watch(void*) {
+    if (Fl_Window* dialog = Fl::modal()) {
+        std::string text;
+        collectLabels(dialog, text);
+        messages.push_back(text);
+        dialog->hide();
+    }
+    Fl::repeat_timeout(0.02, watch);
+}
+
+}  // namespace
+
+void autoDismissDialogs() {
+    if (!Fl::has_timeout(watch)) Fl::add_timeout(0.02, watch);
+}
+
+const std::vector<std::string>& dismissedDialogMessages() { return messages; }
