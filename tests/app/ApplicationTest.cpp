@@ -1,0 +1,209 @@
+// The application: run before init, what init builds (browser lines, hidden
+// labels and sliders, values, bounds), setting values, the selection in the
+// browser and the animation timer.
+#include "app/ArmatonApplication.h"
+#include "app/ArmatonWindows.h"
+#include "model/Animation.h"
+#include "model/Controls.h"
+#include "support/AppFixture.h"
+#include "view/ArmatonView.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+ControlSpec tableRow(int index) {
+    static ControlSpec table[ControlCount];
+    static bool filled = false;
+    if (!filled) fillControlTable(table);
+    filled = true;
+    return table[index];
+}
+
+// The label texts of the pack's visible children, top to bottom.
+std::vector<std::string> visiblePanel(ArmatonWindows& windows) {
+    std::vector<std::string> shown;
+    ArmatonApplication& app = ArmatonApplication::instance();
+    for (int i = 0; i < windows.sliderPack->children(); ++i) {
+        Fl_Widget* child = windows.sliderPack->child(i);
+        if (!child->visible()) continue;
+        for (int c = 0; c < app.getNumControls(); ++c) {
+            if (child == app.getLabelBox(c)) shown.push_back(std::string("label ") + std::to_string(c));
+            if (child == app.getSlider(c)) shown.push_back(std::string("slider ") + std::to_string(c));
+        }
+    }
+    return shown;
+}
+
+void selectOnly(ArmatonWindows& windows, std::initializer_list<int> lines) {
+    windows.controlBrowser->deselect();
+    for (int line : lines) windows.controlBrowser->select(line);
+    windows.controlBrowser->do_callback();
+}
+
+}  // namespace
+
+TEST(Application, RunBeforeInitPrintsTheErrorAndReturnsMinusOne) {
+    EXPECT_EQ(ArmatonApplication::instance().getNumControls(), -1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ArmatonApplication::instance().run(), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR: ArmatonApplication must be initialized before Run()!\n");
+    EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+TEST(Application, InstanceIsTheSameObjectEveryTime) {
+    EXPECT_EQ(&ArmatonApplication::instance(), &ArmatonApplication::instance());
+}
+
+TEST(Application, InitListsTheLabelsInOrderAndHidesEveryLabelAndSlider) {
+    ArmatonWindows& windows = initApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    ASSERT_EQ(app.getNumControls(), 51);
+    ASSERT_EQ(windows.controlBrowser->size(), 51);
+    for (int i = 0; i < 51; ++i) {
+        EXPECT_STREQ(windows.controlBrowser->text(i + 1), tableRow(i).label) << i;
+        EXPECT_FALSE(app.getLabelBox(i)->visible()) << i;
+        EXPECT_FALSE(app.getSlider(i)->visible()) << i;
+        EXPECT_STREQ(app.getLabelBox(i)->label(), tableRow(i).label);
+        EXPECT_EQ(app.getLabelBox(i)->labelsize(), 10);
+        EXPECT_EQ(app.getLabelBox(i)->box(), FL_FLAT_BOX);
+        EXPECT_EQ(app.getSlider(i)->type(), FL_HOR_SLIDER);
+        EXPECT_EQ(app.getSlider(i)->w(), 225);
+        EXPECT_EQ(app.getSlider(i)->h(), 20);
+    }
+    EXPECT_EQ(windows.controlBrowser->nselected(), 0);
+    // The pack holds label 0, slider 0, label 1, slider 1, ...
+    ASSERT_EQ(windows.sliderPack->children(), 102);
+    for (int i = 0; i < 51; ++i) {
+        EXPECT_EQ(windows.sliderPack->child(2 * i), app.getLabelBox(i));
+        EXPECT_EQ(windows.sliderPack->child(2 * i + 1), app.getSlider(i));
+    }
+    EXPECT_FALSE(app.animationEnabled);
+}
+
+TEST(Application, SlidersStartAtTheInitialValuesWidenedFromFloatWithTheirBoundsAndSteps) {
+    initApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    for (int i = 0; i < 51; ++i) {
+        const ControlSpec row = tableRow(i);
+        EXPECT_EQ(app.getControlValue(i), static_cast<double>(row.value)) << i;
+        EXPECT_EQ(app.getSlider(i)->minimum(), static_cast<double>(row.minimum)) << i;
+        EXPECT_EQ(app.getSlider(i)->maximum(), static_cast<double>(row.maximum)) << i;
+        EXPECT_EQ(app.getSlider(i)->step(), static_cast<double>(row.step)) << i;
+    }
+    EXPECT_EQ(app.getControlValue(FishSegmentSize), 0.20000000298023224);
+    EXPECT_EQ(app.getControlValue(LeftUpperArmLateral), -68.0);
+}
+
+TEST(Application, SetControlValueStoresOutOfRangeValuesUnclamped) {
+    initApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    app.setControlValue(FishXPosition, 1000);
+    EXPECT_EQ(app.getControlValue(FishXPosition), 1000.0);
+    app.setControlValue(FishScaleFactor, 0.123456789);
+    EXPECT_EQ(app.getControlValue(FishScaleFactor), 0.123456789);  // not rounded to the step
+    app.setControlValue(EarAngle, -5);
+    EXPECT_EQ(app.getControlValue(EarAngle), -5.0);
+}
+
+TEST(Application, SelectingBrowserLinesShowsThoseControlsInIndexOrder) {
+    ArmatonWindows& windows = initApplication();
+    selectOnly(windows, {3, 1});
+    EXPECT_EQ(visiblePanel(windows),
+              (std::vector<std::string>{"label 0", "slider 0", "label 2", "slider 2"}));
+    selectOnly(windows, {3});
+    EXPECT_EQ(visiblePanel(windows), (std::vector<std::string>{"label 2", "slider 2"}));
+    selectOnly(windows, {34, 29});  // the two "Left lower leg lateral angle" lines
+    EXPECT_EQ(visiblePanel(windows),
+              (std::vector<std::string>{"label 28", "slider 28", "label 33", "slider 33"}));
+    selectOnly(windows, {});
+    EXPECT_TRUE(visiblePanel(windows).empty());
+}
+
+TEST(Application, SelectingAllLinesShowsAllControlsAndThePanelScrolls) {
+    ArmatonWindows& windows = showApplication();
+    windows.controlBrowser->select(1);
+    for (int line = 1; line <= 51; ++line) windows.controlBrowser->select(line);
+    windows.controlBrowser->do_callback();
+    EXPECT_EQ(visiblePanel(windows).size(), 102u);
+    Fl::flush();
+    windows.sliderPack->redraw();
+    Fl::wait(0.05);
+    Fl::flush();
+    EXPECT_EQ(windows.sliderPack->h(), 102 * 20);  // taller than the 300-pixel scroll area
+}
+
+TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_TRUE(animating);  // until the first tick
+    app.onAnimationTick();
+    EXPECT_FALSE(animating);
+
+    animateEnableItem->set();
+    animateEnableItem->do_callback(windows.menuBar);
+    EXPECT_TRUE(app.animationEnabled);
+    EXPECT_FALSE(animating);  // nothing happens before the tick
+    Fl::flush();
+    windows.view->clear_damage();
+    app.onAnimationTick();
+    EXPECT_TRUE(animating);
+    EXPECT_NE(windows.view->damage(), 0) << "a tick with the animation on redraws the view";
+
+    animateEnableItem->clear();
+    animateEnableItem->do_callback(windows.menuBar);
+    EXPECT_FALSE(app.animationEnabled);
+    Fl::flush();
+    windows.view->clear_damage();
+    app.onAnimationTick();
+    EXPECT_FALSE(animating);
+    EXPECT_EQ(windows.view->damage(), 0) << "a tick with the animation off requests no redraw";
+}
+
+TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindow) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    Fl::flush();
+    windows.view->clear_damage();
+    app.getSlider(NeckFrontAngle)->do_callback();
+    EXPECT_NE(windows.view->damage(), 0);
+
+    Fl::flush();
+    windows.view->clear_damage();
+    windows.mainWindow->clear_damage();
+    app.showControl(NeckFrontAngle);
+    EXPECT_EQ(windows.view->damage(), 0);
+    EXPECT_NE(windows.mainWindow->damage(), 0);
+}
+
+TEST(Application, RunShowsBothWindowsTicksAndReturnsZeroAfterExit) {
+    initApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    app.animationEnabled = true;
+    Fl::add_timeout(0.3, [](void*) {
+        ArmatonWindows& windows = *ArmatonApplication::instance().getWindows();
+        EXPECT_TRUE(windows.mainWindow->shown());
+        EXPECT_TRUE(windows.modelWindow->shown());
+        EXPECT_TRUE(windows.view->shown());
+        EXPECT_GT(frameCounter, 1) << "the timer redrew the view";
+        windows.exitCommand(nullptr, nullptr);
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_FALSE(app.getWindows()->mainWindow->shown());
+    EXPECT_FALSE(app.getWindows()->modelWindow->shown());
+}
+
+TEST(Application, DestroyingTheApplicationReleasesItAndANewOneStartsUninitialised) {
+    initApplication();
+    ArmatonApplication::destroyInstance();
+    EXPECT_EQ(ArmatonApplication::instance().getNumControls(), -1);
+}

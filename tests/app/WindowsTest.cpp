@@ -1,0 +1,138 @@
+// The windows: titles, sizes and widget geometry, the menu table with its
+// flags, the View commands, the ignored close requests, Exit and resizing.
+#include "app/ArmatonApplication.h"
+#include "app/ArmatonWindows.h"
+#include "draw/DrawState.h"
+#include "support/AppFixture.h"
+#include "view/ArmatonView.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Scroll.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+void expectGeometry(Fl_Widget* widget, int x, int y, int w, int h, const char* what) {
+    EXPECT_EQ(widget->x(), x) << what;
+    EXPECT_EQ(widget->y(), y) << what;
+    EXPECT_EQ(widget->w(), w) << what;
+    EXPECT_EQ(widget->h(), h) << what;
+}
+
+}  // namespace
+
+TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
+    ArmatonWindows& windows = initApplication();
+    EXPECT_STREQ(windows.mainWindow->label(), "TRN204 Armaton (VI04)");
+    EXPECT_EQ(windows.mainWindow->w(), 395);
+    EXPECT_EQ(windows.mainWindow->h(), 326);
+    EXPECT_STREQ(windows.modelWindow->label(), "Model");
+    EXPECT_EQ(windows.modelWindow->w(), 340);
+    EXPECT_EQ(windows.modelWindow->h(), 296);
+    expectGeometry(windows.menuBar, 0, 0, 395, 25, "menu bar");
+    expectGeometry(windows.controlBrowser, 0, 25, 140, 300, "browser");
+    expectGeometry(windows.sliderScroll, 145, 25, 250, 300, "scroll");
+    expectGeometry(windows.sliderPack, 145, 25, 225, 300, "pack");
+    expectGeometry(windows.view, 0, 0, 340, 296, "model view");
+    EXPECT_EQ(windows.view->label(), nullptr);
+    EXPECT_STREQ(windows.controlBrowser->label(), "Controls");
+    EXPECT_EQ(windows.controlBrowser->type(), FL_MULTI_BROWSER);
+    EXPECT_EQ(windows.controlBrowser->textsize(), 10);
+    EXPECT_EQ(windows.sliderScroll->type(), Fl_Scroll::VERTICAL_ALWAYS);
+    EXPECT_EQ(windows.menuBar->parent(), windows.mainWindow);
+    EXPECT_EQ(windows.controlBrowser->parent(), windows.mainWindow);
+    EXPECT_EQ(windows.sliderPack->parent(), windows.sliderScroll);
+    EXPECT_EQ(windows.view->parent(), windows.modelWindow);
+    EXPECT_EQ(windows.mainWindow->resizable(), windows.controlBrowser);
+    EXPECT_EQ(windows.modelWindow->resizable(), windows.view);
+    EXPECT_EQ(windows.mainWindow->user_data(), &windows);
+    EXPECT_EQ(windows.modelWindow->user_data(), &windows);
+    EXPECT_EQ(windows.menuBar->menu(), menuTable);
+}
+
+TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
+    const struct { const char* label; int flags; } expected[20] = {
+        {"File", 0x40}, {"Save Raytracer File", 0}, {"Save Bitmap File", 0x80},
+        {"Open Position File", 0}, {"Save Position File", 0x80}, {"Exit", 0}, {nullptr, 0},
+        {"View", 0x40}, {"Normal", 0x0C}, {"Flat Shaded", 0x08}, {"Wireframe", 0x88},
+        {"High Quality", 0x08}, {"Medium Quality", 0x0C}, {"Low Quality", 0x08},
+        {"Poor Quality", 0x08}, {nullptr, 0}, {"Animate", 0x40}, {"Enable", 0x02},
+        {nullptr, 0}, {nullptr, 0}};
+    for (int i = 0; i < 20; ++i) {
+        const Fl_Menu_Item& item = menuTable[i];
+        if (expected[i].label)
+            EXPECT_STREQ(item.label(), expected[i].label) << i;
+        else
+            EXPECT_EQ(item.label(), nullptr) << i;
+        EXPECT_EQ(item.flags, expected[i].flags) << i;
+        if (!expected[i].label) continue;
+        EXPECT_EQ(item.labelsize(), 14) << i;
+        EXPECT_EQ(item.labeltype(), FL_NORMAL_LABEL) << i;
+        EXPECT_EQ(item.labelfont(), 0) << i;
+        EXPECT_EQ(item.labelcolor(), 0u) << i;
+        EXPECT_EQ(item.shortcut(), 0) << i;
+        EXPECT_EQ(item.user_data(), nullptr) << i;
+        EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
+    }
+    EXPECT_EQ(animateEnableItem, &menuTable[17]);
+}
+
+TEST(Windows, ViewCommandsSetTheModeOrQualityAndRedrawTheView) {
+    ArmatonWindows& windows = showApplication();
+    const struct { int item; int mode; int quality; } cases[] = {
+        {9, FlatShaded, Medium}, {10, Wireframe, Medium}, {8, Normal, Medium},
+        {11, Normal, High},      {13, Normal, Low},       {14, Normal, Poor},
+        {12, Normal, Medium},    {12, Normal, Medium}};
+    for (const auto& c : cases) {
+        Fl::flush();
+        windows.view->clear_damage();
+        menuTable[c.item].do_callback(windows.menuBar);
+        EXPECT_EQ(DrawState::instance().drawMode, c.mode) << menuTable[c.item].label();
+        EXPECT_EQ(DrawState::instance().quality, c.quality) << menuTable[c.item].label();
+        EXPECT_NE(windows.view->damage(), 0) << menuTable[c.item].label();
+    }
+}
+
+TEST(Windows, CloseRequestsAndEscapeLeaveBothWindowsOpen) {
+    ArmatonWindows& windows = showApplication();
+    windows.mainWindow->do_callback();
+    windows.modelWindow->do_callback();
+    EXPECT_TRUE(windows.mainWindow->shown());
+    EXPECT_TRUE(windows.modelWindow->shown());
+    // Escape reaches a window's callback through the toolkit.
+    Fl::e_keysym = FL_Escape;
+    Fl::e_text = const_cast<char*>("\033");
+    Fl::e_length = 1;
+    Fl::handle(FL_SHORTCUT, windows.mainWindow);
+    Fl::handle(FL_SHORTCUT, windows.modelWindow);
+    Fl::wait(0.05);
+    EXPECT_TRUE(windows.mainWindow->shown());
+    EXPECT_TRUE(windows.modelWindow->shown());
+}
+
+TEST(Windows, ExitHidesBothWindows) {
+    ArmatonWindows& windows = showApplication();
+    menuTable[5].do_callback(windows.menuBar);
+    EXPECT_FALSE(windows.mainWindow->shown());
+    EXPECT_FALSE(windows.modelWindow->shown());
+    EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+TEST(Windows, EnlargingTheMainWindowGrowsTheBrowserAndKeepsThePanelWidth) {
+    ArmatonWindows& windows = showApplication();
+    windows.mainWindow->resize(windows.mainWindow->x(), windows.mainWindow->y(), 595, 426);
+    expectGeometry(windows.menuBar, 0, 0, 595, 25, "menu bar");
+    expectGeometry(windows.controlBrowser, 0, 25, 340, 400, "browser");
+    EXPECT_EQ(windows.sliderScroll->w(), 250);
+    EXPECT_EQ(windows.sliderScroll->x(), 345);
+    EXPECT_EQ(windows.sliderScroll->h(), 400);
+
+    windows.modelWindow->resize(windows.modelWindow->x(), windows.modelWindow->y(), 400, 300);
+    expectGeometry(windows.view, 0, 0, 400, 300, "model view");
+}
