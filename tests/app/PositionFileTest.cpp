@@ -11,6 +11,7 @@
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 #include <sys/resource.h>

@@ -1,0 +1,144 @@
+// The animation: every animated joint's angle by frame and by "ANIMATE", the
+// frame counter advancing once per draw and wrapping without a jump, and the
+// animated angle showing up in the exported scene.
+#include "app/ArmatonApplication.h"
+#include "model/AnimatedJoints.h"
+#include "model/Animation.h"
+#include "model/Controls.h"
+#include "support/AppFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+struct JointCase {
+    const char* name;
+    const AnimatedJoint* joint;
+    ControlId slider;
+    // Angles at frames 0, 100, 200 while animating, then with the animation off
+    // and "ANIMATE" at 0, 0.5, 25, 45, 250 (derived by hand from each wave).
+    double byFrame[3];
+    double byAnimate[5];
+};
+
+const JointCase jointCases[] = {
+    {"upper body", &upperBodyJoint, BodyFrontAngle, {0, 20, 20}, {1, 0, 25, 15, 10}},
+    {"left shoulder", &leftShoulderJoint, LeftUpperArmFront, {90, -10, -110}, {1, 1, 65, 45, -60}},
+    {"right shoulder", &rightShoulderJoint, RightUpperArmFront, {-90, 10, 110}, {1, 1, -65, -45, 60}},
+    {"left hip", &hipJoint, LeftUpperLegFront, {-90, 10, 110}, {1, 1, -65, -45, 60}},
+    {"right hip", &hipJoint, RightUpperLegFront, {-90, 10, 110}, {1, 1, -65, -45, 60}},
+    {"left knee", &leftKneeJoint, LeftLowerLegFront, {0, 100, 0}, {1, 1, 25, 45, 50}},
+    {"right knee", &rightKneeJoint, RightLowerLegFront, {0, -100, 0}, {1, 1, -25, -45, -50}},
+    {"fish head bend", &headBendJoint, FishBackBodyAngle, {10, -10, 10}, {0, 10, -5, 5, 0}},
+    {"fish tail bend", &tailBendJoint, FishBackBodyAngle, {-10, 10, -10}, {0, -10, 5, -5, 0}},
+};
+
+const double animateValues[5] = {0, 0.5, 25, 45, 250};
+
+class AnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override { initApplication(); }
+    void TearDown() override {
+        animating = true;
+        setAnimate(0);
+    }
+    void setAnimate(double v) { ArmatonApplication::instance().setControlValue(AnimateFrame, v); }
+    double slider(ControlId id) { return ArmatonApplication::instance().getControlValue(id); }
+};
+
+}  // namespace
+
+TEST_F(AnimationTest, WhileAnimatingEachJointFollowsTheFrameCounter) {
+    animating = true;
+    for (const JointCase& c : jointCases) {
+        for (int i = 0; i < 3; ++i) {
+            frameCounter = 100 * i;
+            EXPECT_EQ(animatedAngle(*c.joint, slider(c.slider)), c.byFrame[i]) << c.name << " frame " << 100 * i;
+        }
+    }
+}
+
+TEST_F(AnimationTest, WithTheAnimationOffEachJointFollowsAnimateOrItsSlider) {
+    animating = false;
+    frameCounter = 12345;  // ignored
+    for (const JointCase& c : jointCases) {
+        for (int i = 0; i < 5; ++i) {
+            setAnimate(animateValues[i]);
+            EXPECT_EQ(animatedAngle(*c.joint, slider(c.slider)), c.byAnimate[i])
+                << c.name << " ANIMATE " << animateValues[i];
+        }
+    }
+}
+
+TEST_F(AnimationTest, TheUpperBodyWaveAtTheEdgesOfItsHalves) {
+    animating = false;
+    const struct { double frame; double angle; } cases[] = {{29, 29}, {30, 30}, {45, 15}, {59, 1}, {60, 0}};
+    for (const auto& c : cases) {
+        setAnimate(c.frame);
+        EXPECT_EQ(animatedAngle(upperBodyJoint, 1), c.angle) << c.frame;
+    }
+}
+
+TEST_F(AnimationTest, AnimateValuesThatAreNoOrdinaryFrameStillGiveADefinedAngle) {
+    animating = false;
+    const double values[] = {1e30, -1e30, std::nan(""), INFINITY, -7.9};
+    for (double v : values) {
+        setAnimate(v);
+        for (const JointCase& c : jointCases) {
+            const double angle = animatedAngle(*c.joint, slider(c.slider));
+            EXPECT_TRUE(std::isfinite(angle)) << c.name << " ANIMATE " << v;
+            EXPECT_LE(std::fabs(angle), 400) << c.name << " ANIMATE " << v;
+        }
+    }
+    setAnimate(-7.9);  // truncated to -7, remainder -7: the first half of every wave
+    EXPECT_EQ(animatedAngle(upperBodyJoint, 1), -7);
+}
+
+TEST_F(AnimationTest, TheCounterWrapsAtAMultipleOfEveryPeriodSoNoJointJumps) {
+    animating = true;
+    for (const JointCase& c : jointCases) {
+        EXPECT_EQ(FrameCounterWrap % c.joint->period, 0) << c.name;
+        frameCounter = FrameCounterWrap - 1;
+        const double last = animatedAngle(*c.joint, 0);
+        advanceFrameCounter();
+        ASSERT_EQ(frameCounter, 0);
+        const double first = animatedAngle(*c.joint, 0);
+        frameCounter = c.joint->period - 1;
+        const double periodEnd = animatedAngle(*c.joint, 0);
+        EXPECT_EQ(last, periodEnd) << c.name;
+        EXPECT_LE(std::fabs(first - last), 1) << c.name;
+    }
+    EXPECT_LE(FrameCounterWrap, INT_MAX);
+}
+
+TEST_F(AnimationTest, EveryModelDrawAdvancesTheCounterByOne) {
+    ArmatonWindows& windows = showApplication();
+    (void)windows;
+    TempDir dir;
+    const int before = frameCounter;
+    exportRayText(dir.file("one.ray"));
+    exportRayText(dir.file("two.ray"));
+    EXPECT_EQ(frameCounter, before + 2);
+}
+
+TEST_F(AnimationTest, TheExportedLimbsFollowAnimate) {
+    // "ANIMATE" 250 puts the left shoulder at -60 and 0.5 leaves it on its slider (1).
+    showApplication();
+    animating = false;
+    TempDir dir;
+    auto upperArmMatrix = [&](double animate) {
+        setAnimate(animate);
+        return parseRayRecords(exportRayText(dir.file("limbs.ray")))[17];
+    };
+    const RayRecord atSlider = upperArmMatrix(0.5);
+    const RayRecord atMinus60 = upperArmMatrix(250);
+    ArmatonApplication::instance().setControlValue(LeftUpperArmFront, -60);
+    const RayRecord slider60 = upperArmMatrix(0);
+    for (int e = 0; e < 16; ++e) EXPECT_NEAR(atMinus60.matrix[e], slider60.matrix[e], 2e-6) << e;
+    bool differs = false;
+    for (int e = 0; e < 16; ++e) differs |= std::fabs(atSlider.matrix[e] - atMinus60.matrix[e]) > 1e-3;
+    EXPECT_TRUE(differs);
+}
