@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>  // for: makedev()
 #include <thread>
 #include <unistd.h>
 
@@ -84,7 +86,12 @@ TEST_P(AtomicFileNewModeTest, NewFileGetsTheUsualModeLessTheUmask) {
 
 INSTANTIATE_TEST_SUITE_P(Umasks, AtomicFileNewModeTest,
                          ::testing::Values(UmaskCase{022, 0644}, UmaskCase{002, 0664}, UmaskCase{077, 0600},
-                                           UmaskCase{0, 0666}));
+                                           UmaskCase{0, 0666}),
+                         [](const ::testing::TestParamInfo<UmaskCase>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Umask%03o", static_cast<unsigned>(info.param.umask));
+                             return std::string(name);
+                         });
 
 TEST(AtomicFile, ReplacingKeepsTheExistingFilesMode) {
     UmaskScope scope(022);
@@ -126,23 +133,39 @@ TEST(AtomicFile, DanglingSymlinkCreatesTheFileItNames) {
     EXPECT_EQ(readFileText(dir.file("made.txt")), NewContent);
 }
 
-TEST(AtomicFile, DevNullIsWrittenInPlaceAndStaysADevice) {
-    ASSERT_TRUE(writeText("/dev/null", NewContent));
-    struct stat info;
-    ASSERT_EQ(stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
+// The memory devices null (1, 3) and full (1, 7) made afresh in the scratch
+// folder, so that a fault that renamed over a device would replace this copy
+// and not the system's; the system's device where nodes cannot be made.
+std::string memoryDevice(const TempDir& dir, const char* name, unsigned minor) {
+    const std::string node = dir.file(name);
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0) return node;
+    return std::string("/dev/") + name;
 }
 
-TEST(AtomicFile, DevFullReportsTheWriteErrorAtCommit) {
+bool isCharacterDevice(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+TEST(AtomicFile, NullDeviceIsWrittenInPlaceAndStaysADevice) {
+    TempDir dir;
+    const std::string device = memoryDevice(dir, "null", 3);
+    ASSERT_TRUE(writeText(device, NewContent));
+    EXPECT_TRUE(isCharacterDevice(device));
+    EXPECT_LE(listFolder(dir.path()).size(), 1u) << "no temporary file beside the device";
+}
+
+TEST(AtomicFile, FullDeviceReportsTheWriteErrorAtCommit) {
+    TempDir dir;
+    const std::string device = memoryDevice(dir, "full", 7);
     AtomicFile out;
-    ASSERT_TRUE(out.open("/dev/full"));
+    ASSERT_TRUE(out.open(device.c_str()));
     std::fputs(NewContent.c_str(), out.stream());
     errno = 0;
     EXPECT_FALSE(out.commit());
     EXPECT_EQ(errno, ENOSPC);
-    struct stat info;
-    ASSERT_EQ(stat("/dev/full", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(isCharacterDevice(device));
+    EXPECT_LE(listFolder(dir.path()).size(), 1u);
 }
 
 TEST(AtomicFile, PipeIsWrittenInPlaceAndStaysAPipe) {

@@ -12,7 +12,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
+
+// The reader allocates its pixel buffer with nothrow new[]. This replacement
+// records the largest such request (and otherwise allocates as usual), so a
+// test can see whether a buffer was allocated and how large it was.
+static size_t largestNothrowArray = 0;
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (size > largestNothrowArray) largestNothrowArray = size;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -97,6 +112,32 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"PixelOffsetInsideHeader", [](Bytes& f) { putLe32(f, 10, 14); }, 4, 3}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// A header may claim the largest accepted sides (about 12.9 GB of pixels) in a
+// file of 90 bytes: the claim is checked against the real size first, so no
+// buffer is allocated at all, from a file or from memory.
+TEST(BmpReader, ClaimLargerThanTheFileIsRefusedBeforeAnyBufferIsAllocated) {
+    Bytes file = soundFile();
+    putLe32(file, 18, BmpMaxSide);
+    putLe32(file, 22, static_cast<uint32_t>(-BmpMaxSide));
+    TempDir dir;
+    const std::string path = dir.file("claims.bmp");
+    ASSERT_TRUE(writeBytes(path, file));
+
+    largestNothrowArray = 0;
+    EXPECT_FALSE(readFromFile(path).image);
+    EXPECT_FALSE(readFromMemory(file).image);
+    EXPECT_EQ(largestNothrowArray, 0u);
+}
+
+TEST(BmpReader, BufferHoldsHeightTimesThePaddedRowLength) {
+    const Bytes file = handMadeBmp(5, 3, patternPixels(5, 3));
+    largestNothrowArray = 0;
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char[]> pixels(readBMPFromMemory(file.data(), file.size(), width, height));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(largestNothrowArray, 3u * 16);  // rows of 15 pixel bytes padded to 16
+}
+
 TEST(BmpReader, SoundFileIsReadIdenticallyFromFileAndMemory) {
     const Bytes file = soundFile();
     TempDir dir;
@@ -155,7 +196,10 @@ TEST_P(BmpTopDownTest, NegativeHeightIsReturnedBottomRowFirstWithPositiveHeight)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BmpTopDownTest,
                          ::testing::Values(TopDownCase{1, 1}, TopDownCase{3, 2}, TopDownCase{5, 5},
-                                           TopDownCase{7, 4}));
+                                           TopDownCase{7, 4}),
+                         [](const ::testing::TestParamInfo<TopDownCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(BmpReader, MissingFileOrFolderYieldsNullWithSizeUntouched) {
     TempDir dir;
