@@ -1,7 +1,9 @@
 // AtomicFile: a save that never destroys the file that was there. Output goes
 // to a temporary file beside the target and is renamed over it only when every
 // byte was written, flushed and closed without error. A target that is not a
-// regular file (a device such as /dev/full, a pipe) is written in place.
+// regular file (a device such as /dev/full, a pipe) is written in place. A
+// symlink stays a link: the file it names is replaced. A replaced file keeps
+// its mode; a new one gets 0666 less the umask.
 #pragma once
 
 #include <cstdio>
