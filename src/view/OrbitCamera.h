@@ -21,6 +21,7 @@ public:
     Vec3 getUp() const { return up; }              // as of the last update
     bool isDirty() const { return dirty; }
     DragMode getDragMode() const { return dragMode; }
+    Vec3 getLastMouse() const { return lastMouse; }  // window pixels; z is 0
 
     void setElevation(float value);  // a negative value gets 2*pi added once
     void setAzimuth(float value);
