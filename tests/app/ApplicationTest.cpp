@@ -11,6 +11,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
@@ -80,7 +81,7 @@ TEST(Application, InitListsTheLabelsInOrderAndHidesEveryLabelAndSlider) {
         EXPECT_EQ(app.getSlider(i)->w(), 225);
         EXPECT_EQ(app.getSlider(i)->h(), 20);
     }
-    EXPECT_EQ(windows.controlBrowser->nselected(), 0);
+    for (int line = 1; line <= 51; ++line) EXPECT_FALSE(windows.controlBrowser->selected(line)) << line;
     // The pack holds label 0, slider 0, label 1, slider 1, ...
     ASSERT_EQ(windows.sliderPack->children(), 102);
     for (int i = 0; i < 51; ++i) {
@@ -98,7 +99,8 @@ TEST(Application, SlidersStartAtTheInitialValuesWidenedFromFloatWithTheirBoundsA
         EXPECT_EQ(app.getControlValue(i), static_cast<double>(row.value)) << i;
         EXPECT_EQ(app.getSlider(i)->minimum(), static_cast<double>(row.minimum)) << i;
         EXPECT_EQ(app.getSlider(i)->maximum(), static_cast<double>(row.maximum)) << i;
-        EXPECT_EQ(app.getSlider(i)->step(), static_cast<double>(row.step)) << i;
+        // The toolkit keeps a step as a ratio of integers: 0.1f becomes 1/10.
+        EXPECT_FLOAT_EQ(static_cast<float>(app.getSlider(i)->step()), row.step) << i;
     }
     EXPECT_EQ(app.getControlValue(FishSegmentSize), 0.20000000298023224);
     EXPECT_EQ(app.getControlValue(LeftUpperArmLateral), -68.0);
@@ -185,18 +187,31 @@ TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindo
     EXPECT_NE(windows.mainWindow->damage(), 0);
 }
 
+namespace {
+
+// Polls until the timer has redrawn the model a few times (or 10 s pass),
+// then chooses Exit.
+void exitOnceAnimated(void*) {
+    static int polls = 0;
+    ArmatonWindows& windows = *ArmatonApplication::instance().getWindows();
+    if (frameCounter < 3 && ++polls < 200) {
+        Fl::repeat_timeout(0.05, exitOnceAnimated);
+        return;
+    }
+    EXPECT_TRUE(windows.mainWindow->shown());
+    EXPECT_TRUE(windows.modelWindow->shown());
+    EXPECT_TRUE(windows.view->shown());
+    EXPECT_GE(frameCounter, 3) << "the timer redraws the view while the animation is on";
+    windows.exitCommand(nullptr, nullptr);
+}
+
+}  // namespace
+
 TEST(Application, RunShowsBothWindowsTicksAndReturnsZeroAfterExit) {
     initApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
     app.animationEnabled = true;
-    Fl::add_timeout(0.3, [](void*) {
-        ArmatonWindows& windows = *ArmatonApplication::instance().getWindows();
-        EXPECT_TRUE(windows.mainWindow->shown());
-        EXPECT_TRUE(windows.modelWindow->shown());
-        EXPECT_TRUE(windows.view->shown());
-        EXPECT_GT(frameCounter, 1) << "the timer redrew the view";
-        windows.exitCommand(nullptr, nullptr);
-    });
+    Fl::add_timeout(0.05, exitOnceAnimated);
     EXPECT_EQ(app.run(), 0);
     EXPECT_FALSE(app.getWindows()->mainWindow->shown());
     EXPECT_FALSE(app.getWindows()->modelWindow->shown());

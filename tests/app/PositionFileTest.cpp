@@ -12,6 +12,7 @@
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <sstream>
 #include <sys/resource.h>
@@ -105,7 +106,7 @@ TEST_F(PositionFileTest, ARoundTripRestoresPoseAndCameraThroughSinglePrecision) 
     EXPECT_EQ(camera->getLookAt().z, 0.125f);
     const std::string again = save();
     EXPECT_EQ(line(again, 1), "0.500000 2.250000 -12.500000 0.750000 1.500000 -2.000000 0.125000");
-    EXPECT_EQ(line(again, 8), "7 123.400002");
+    EXPECT_EQ(line(again, 9), "7 123.400002");
 }
 
 TEST_F(PositionFileTest, ANegativeElevationGetsTwoPiAddedOnLoading) {
@@ -157,8 +158,8 @@ TEST_F(PositionFileTest, AValueBeyondTheSliderBoundsIsKeptAndSavedAsIs) {
     EXPECT_EQ(value(FishRotateX), 500.0);
     EXPECT_EQ(value(EarAngle), -1e6);
     const std::string text = save();
-    EXPECT_EQ(line(text, 4), "3 500.000000");
-    EXPECT_EQ(line(text, 10), "9 -1000000.000000");
+    EXPECT_EQ(line(text, 5), "3 500.000000");
+    EXPECT_EQ(line(text, 11), "9 -1000000.000000");
 }
 
 TEST_F(PositionFileTest, AnIncompleteCameraLineKeepsTheMissingValuesAndSetsNoControl) {

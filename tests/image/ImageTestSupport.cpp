@@ -78,18 +78,6 @@ Bytes handMadeBmp(int width, int height, const Bytes& pixels, uint32_t gap) {
     return file;
 }
 
-std::vector<std::string> listFolder(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 ScratchMount::ScratchMount(const std::string& folder, const std::string& options) : folder(folder) {
     isMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;

@@ -3,6 +3,8 @@
 // command-line tools as the independent program that checks our BMP files.
 #pragma once
 
+#include "support/TempDir.h"  // for: listFolder()
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +25,6 @@ uint32_t le32(const Bytes& bytes, size_t offset);
 uint16_t le16(const Bytes& bytes, size_t offset);
 void putLe32(Bytes& bytes, size_t offset, uint32_t value);
 void putLe16(Bytes& bytes, size_t offset, uint16_t value);
-std::vector<std::string> listFolder(const std::string& folder);  // sorted names, without . and ..
 
 // A 24-bit BMP assembled byte by byte in the test, independently of writeBMP:
 // a 54-byte header, `gap` filler bytes, then the rows of `pixels` (packed RGB,

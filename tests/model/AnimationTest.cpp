@@ -125,20 +125,24 @@ TEST_F(AnimationTest, EveryModelDrawAdvancesTheCounterByOne) {
 }
 
 TEST_F(AnimationTest, TheExportedLimbsFollowAnimate) {
-    // "ANIMATE" 250 puts the left shoulder at -60 and 0.5 leaves it on its slider (1).
+    // "ANIMATE" 250 puts the left hip at 60; 0.5 leaves it on its slider (1).
+    // The thigh hangs from the whole figure, which "ANIMATE" does not turn.
     showApplication();
     animating = false;
     TempDir dir;
-    auto upperArmMatrix = [&](double animate) {
+    auto leftThigh = [&](double animate) {
         setAnimate(animate);
-        return parseRayRecords(exportRayText(dir.file("limbs.ray")))[17];
+        const std::vector<RayRecord> records = parseRayRecords(exportRayText(dir.file("limbs.ray")));
+        EXPECT_EQ(records.size(), 67u);
+        return records.size() > 27 ? records[27] : RayRecord{};
     };
-    const RayRecord atSlider = upperArmMatrix(0.5);
-    const RayRecord atMinus60 = upperArmMatrix(250);
-    ArmatonApplication::instance().setControlValue(LeftUpperArmFront, -60);
-    const RayRecord slider60 = upperArmMatrix(0);
-    for (int e = 0; e < 16; ++e) EXPECT_NEAR(atMinus60.matrix[e], slider60.matrix[e], 2e-6) << e;
+    const RayRecord atSlider = leftThigh(0.5);
+    const RayRecord animated60 = leftThigh(250);
+    ArmatonApplication::instance().setControlValue(LeftUpperLegFront, 60);
+    const RayRecord slider60 = leftThigh(0);
+    EXPECT_EQ(slider60.shape, "cone");
+    for (int e = 0; e < 16; ++e) EXPECT_NEAR(animated60.matrix[e], slider60.matrix[e], 2e-6) << e;
     bool differs = false;
-    for (int e = 0; e < 16; ++e) differs |= std::fabs(atSlider.matrix[e] - atMinus60.matrix[e]) > 1e-3;
+    for (int e = 0; e < 16; ++e) differs |= std::fabs(atSlider.matrix[e] - animated60.matrix[e]) > 1e-3;
     EXPECT_TRUE(differs);
 }

@@ -96,7 +96,7 @@ TEST_F(SceneTrace, TheInitialPoseIsFortyBearPiecesThenTwentySevenFishPieces) {
     EXPECT_EQ(shapes(records, 26, 40), "scscscsscscscs");    // left leg, right leg
     EXPECT_EQ(shapes(records, 40, 50), "scscscsppp");        // tail chain and its fins
     EXPECT_EQ(shapes(records, 50, 52), "cs");                // central body
-    EXPECT_EQ(shapes(records, 52, 65), "scscscsssssspp");    // head chain, eyes, side fins
+    EXPECT_EQ(shapes(records, 52, 65), "scscscssssspp");    // head chain, eyes, side fins
     EXPECT_EQ(shapes(records, 65, 67), "pp");                // dorsal fin
 }
 
