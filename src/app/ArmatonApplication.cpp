@@ -3,6 +3,7 @@
 #include "app/ArmatonApplication.h"
 
 #include "app/ArmatonWindows.h"
+#include "app/ControlSlider.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
 
@@ -61,7 +62,7 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
         box->box(FL_FLAT_BOX);
         labelBoxes[i] = box;
 
-        Fl_Value_Slider* slider = new Fl_Value_Slider(0, 0, width, ControlRowHeight);
+        Fl_Value_Slider* slider = new ControlSlider(0, 0, width, ControlRowHeight);
         slider->type(FL_HOR_SLIDER);
         slider->bounds(spec.minimum, spec.maximum);
         slider->step(spec.step);

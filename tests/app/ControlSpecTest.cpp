@@ -1,4 +1,5 @@
 // ControlSpec: defaults, construction, copying and the label's terminator.
+#include "app/ControlSlider.h"
 #include "app/ControlSpec.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +54,18 @@ TEST(ControlSpec, CopyAndAssignmentCopyAllFiveFieldsAndSelfAssignmentChangesNoth
     a = self;
     EXPECT_STREQ(a.label, "Fish Scale Factor");
     EXPECT_EQ(a.value, 0.8f);
+}
+
+TEST(ControlSlider, ShowsItsValueWithTheDecimalsOfItsStep) {
+    const struct { float step; double value; const char* text; } cases[] = {
+        {0.1f, -68, "-68.0"}, {0.1f, 0.2f, "0.2"}, {0.01f, 0.8f, "0.80"}, {0.01f, -0.35f, "-0.35"},
+        {1.0f, 360, "360"},   {1.0f, 0, "0"},      {0.1f, 123.4f, "123.4"}, {0.001f, 1, "1.000"}};
+    for (const auto& c : cases) {
+        ControlSlider slider(0, 0, 225, 20);
+        slider.step(c.step);
+        slider.value(c.value);
+        char text[128];
+        slider.format(text);
+        EXPECT_STREQ(text, c.text) << "step " << c.step;
+    }
 }
