@@ -32,10 +32,15 @@ ensure_packages() {
 }
 
 # Configures and builds into the given folder; extra arguments go to CMake.
+# ARMATON_BUILD_TARGET, when set, builds that target only.
 build_into() {
     local dir="$1"; shift
     cmake -S "$ARMATON_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    if [ -n "${ARMATON_BUILD_TARGET:-}" ]; then
+        cmake --build "$dir" -j "$(nproc)" --target "$ARMATON_BUILD_TARGET"
+    else
+        cmake --build "$dir" -j "$(nproc)"
+    fi
 }
 
 have_display() {
