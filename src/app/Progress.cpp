@@ -46,7 +46,7 @@ void Progress::message(const std::string& line) {
 void Progress::finish(long long filesWritten, long long filesFailed) {
     if (style == Style::Quiet) return;
     if (style == Style::Bar) {
-        drawBar();
+        if (!barShown || drawnDone != done) drawBar();
         out << '\n';
         barShown = false;
     }
@@ -59,6 +59,7 @@ void Progress::drawBar() {
     out << EraseLine << barText(done, total, now - start);
     out.flush();
     lastDrawn = now;
+    drawnDone = done;
     barShown = true;
 }
 

@@ -48,5 +48,6 @@ private:
     Clock clock;
     double start;
     double lastDrawn = -1;  // clock time of the last bar drawn; < 0: none yet
+    long long drawnDone = -1;  // frames done as of the bar last drawn
     bool barShown = false;
 };

@@ -7,7 +7,7 @@
 #include "model/BearFishModel.h"
 #include "model/Controls.h"
 
-#include <X11/Xlib.h>  // for: XOpenDisplay(), to fail with a clear message without one
+#include <FL/x.H>  // for: fl_open_display(), XOpenDisplay()
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,10 +19,13 @@ namespace {
 constexpr int ExitUsage = 2;
 constexpr int ExitFailed = 1;
 
-bool displayAvailable() {
+// Opens the display for the toolkit, which would otherwise end the process
+// with a message of its own when there is none. The connection is kept, not
+// opened twice: an X server such as Xvfb resets when its last client leaves.
+bool openDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    XCloseDisplay(display);
+    fl_open_display(display);
     return true;
 }
 
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
         std::cout << "armaton-export " << ARMATON_VERSION << "\n";
         return 0;
     }
-    if (!displayAvailable()) {
+    if (!openDisplay()) {
         std::cerr << "armaton-export: can't open the X display"
                   << " (OpenGL draws through it); without one, run: xvfb-run -a armaton-export ...\n";
         return ExitFailed;
