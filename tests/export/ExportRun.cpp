@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>  // for: mount(), umount2()
 #include <sys/wait.h>
@@ -19,6 +20,25 @@ ProgramRun runExport(const std::vector<std::string>& args, const RunSettings& se
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
 
+    // The environment, made before the fork: the child only calls exec. A
+    // sanitizer build's leak checker is told not to list its suppressions,
+    // which would otherwise end up among the program's messages.
+    std::vector<std::string> environment;
+    std::string lsanOptions = "print_suppressions=0";
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        if (settings.withoutDisplay && variable.rfind("DISPLAY=", 0) == 0) continue;
+        if (variable.rfind("LSAN_OPTIONS=", 0) == 0) {
+            lsanOptions = variable.substr(13) + ":" + lsanOptions;
+            continue;
+        }
+        environment.push_back(variable);
+    }
+    environment.push_back("LSAN_OPTIONS=" + lsanOptions);
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : environment) environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
+
     ProgramRun run;
     const pid_t child = fork();
     if (child == 0) {
@@ -30,8 +50,7 @@ ProgramRun runExport(const std::vector<std::string>& args, const RunSettings& se
         dup2(out, 1);
         dup2(err, 2);
         if (!settings.folder.empty() && chdir(settings.folder.c_str()) != 0) _exit(126);
-        if (settings.withoutDisplay) unsetenv("DISPLAY");
-        execv(pointers[0], pointers.data());
+        execve(pointers[0], pointers.data(), environmentPointers.data());
         _exit(127);
     }
     int status = 0;
