@@ -4,7 +4,6 @@
 
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
-#include "app/OutputName.h"
 #include "app/Progress.h"
 #include "draw/DrawState.h"
 #include "image/Bmp.h"
@@ -52,39 +51,39 @@ double animateValueForFrame(int frame) {
     return frame != 0 ? frame : wholeAnimationCycle();
 }
 
-std::vector<ExportJob> planExportJobs(const ExportOptions& options) {
-    std::vector<std::string> poses = options.poseFiles;
+ExportPlan::ExportPlan(const ExportOptions& options)
+    : poses(options.poseFiles), rayOutput(options.rayOutput), bitmapOutput(options.bitmapOutput),
+      animated(options.animated), frames(options.frames) {
     if (poses.empty()) poses.push_back("");
-    const bool severalPoses = poses.size() > 1;
-
-    std::vector<ExportJob> jobs;
-    for (const std::string& pose : poses) {
-        // The output names of this pose: OUT, or OUT with the pose's name.
-        // A frame pattern takes the name as literal text.
-        auto outputFor = [&](const std::string& out) {
-            if (out.empty() || !severalPoses) return out;
-            const std::string stem = poseStem(pose);
-            return insertBeforeExtension(out, "_" + (options.animated ? escapePercent(stem) : stem));
-        };
-        const std::string rayOut = outputFor(options.rayOutput);
-        const std::string bitmapOut = outputFor(options.bitmapOutput);
-
-        if (!options.animated) {
-            jobs.push_back({pose, false, 0, rayOut, bitmapOut});
-            continue;
-        }
-        // Checked when the options were parsed.
-        FramePattern rayPattern, bitmapPattern;
+    if (animated) {
         std::string error;
-        FramePattern::parse(rayOut, rayPattern, error);
-        FramePattern::parse(bitmapOut, bitmapPattern, error);
-        for (long long i = 0; i < options.frames.count(); ++i) {
-            const int frame = options.frames.frame(i);
-            jobs.push_back({pose, true, frame, rayOut.empty() ? "" : rayPattern.fileName(frame),
-                            bitmapOut.empty() ? "" : bitmapPattern.fileName(frame)});
-        }
+        FramePattern::parse(rayOutput, rayPattern, error);
+        FramePattern::parse(bitmapOutput, bitmapPattern, error);
     }
-    return jobs;
+}
+
+long long ExportPlan::size() const {
+    return static_cast<long long>(poses.size()) * (animated ? frames.count() : 1);
+}
+
+int ExportPlan::filesPerJob() const { return (rayOutput.empty() ? 0 : 1) + (bitmapOutput.empty() ? 0 : 1); }
+
+ExportJob ExportPlan::job(long long index) const {
+    const long long framesPerPose = animated ? frames.count() : 1;
+    ExportJob job;
+    job.poseFile = poses[static_cast<size_t>(index / framesPerPose)];
+    // Several poses: each one's name goes into its output names.
+    const std::string insert = poses.size() > 1 ? "_" + poseStem(job.poseFile) : "";
+    if (!animated) {
+        if (!rayOutput.empty()) job.rayPath = insertBeforeExtension(rayOutput, insert);
+        if (!bitmapOutput.empty()) job.bitmapPath = insertBeforeExtension(bitmapOutput, insert);
+        return job;
+    }
+    job.animated = true;
+    job.frame = frames.frame(index % framesPerPose);
+    if (!rayOutput.empty()) job.rayPath = rayPattern.fileName(job.frame, insert);
+    if (!bitmapOutput.empty()) job.bitmapPath = bitmapPattern.fileName(job.frame, insert);
+    return job;
 }
 
 BatchExporter::BatchExporter(ArmatonWindows& windows, std::ostream& messages)
@@ -121,18 +120,19 @@ bool BatchExporter::prepare(const ExportOptions& options) {
 }
 
 int BatchExporter::run(const ExportOptions& options, bool terminal) {
-    const std::vector<ExportJob> jobs = planExportJobs(options);
-    const long long filesPerJob = (options.rayOutput.empty() ? 0 : 1) + (options.bitmapOutput.empty() ? 0 : 1);
-    const long long files = filesPerJob * static_cast<long long>(jobs.size());
-    Progress bar(messages, Progress::styleFor(files, terminal), static_cast<long long>(jobs.size()));
+    const ExportPlan plan(options);
+    const long long filesPerJob = plan.filesPerJob();
+    Progress bar(messages, Progress::styleFor(filesPerJob * plan.size(), terminal), plan.size());
     progress = &bar;
 
     long long written = 0;
     long long failed = 0;
+    std::string currentPose;
     bool poseLoaded = false;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const ExportJob& job = jobs[i];
-        if (i == 0 || job.poseFile != jobs[i - 1].poseFile) {
+    for (long long i = 0; i < plan.size(); ++i) {
+        const ExportJob job = plan.job(i);
+        if (i == 0 || job.poseFile != currentPose) {
+            currentPose = job.poseFile;
             resetPose();
             poseLoaded = job.poseFile.empty() || loadPose(job.poseFile);
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ExportOptions.h"
+#include "app/OutputName.h"
 
 #include <ostream>
 #include <string>
@@ -24,8 +25,23 @@ struct ExportJob {
 
 // The jobs of an export in the order they run: pose by pose, frame by frame.
 // One pose file writes to OUT itself; several write to OUT with "_" and the
-// pose's name before the extension.
-std::vector<ExportJob> planExportJobs(const ExportOptions& options);
+// pose's name before the extension. Jobs are made on demand, so a long
+// frame range costs no memory.
+class ExportPlan {
+public:
+    explicit ExportPlan(const ExportOptions& options);  // options as parsed: patterns checked
+
+    long long size() const;              // poses (at least one) times frames
+    ExportJob job(long long index) const;  // index in [0, size())
+    int filesPerJob() const;             // 1 or 2
+
+private:
+    std::vector<std::string> poses;  // "" for the initial pose
+    std::string rayOutput, bitmapOutput;
+    bool animated;
+    FrameRange frames;
+    FramePattern rayPattern, bitmapPattern;  // when animated
+};
 
 // The "ANIMATE" value that shows animation frame `frame` (>= 0). "ANIMATE" 0
 // means no animation, so frame 0 is shown as one whole cycle of every

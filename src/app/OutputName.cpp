@@ -66,11 +66,11 @@ bool FramePattern::parse(const std::string& text, FramePattern& pattern, std::st
     return true;
 }
 
-std::string FramePattern::fileName(int frame) const {
-    if (hasConversion()) return prefix + formatFrame(conversion, frame) + suffix;
+std::string FramePattern::fileName(int frame, const std::string& insert) const {
+    if (hasConversion()) return insertBeforeExtension(prefix + formatFrame(conversion, frame) + suffix, insert);
     char number[32];
     std::snprintf(number, sizeof number, "_%0*d", MinimumFrameDigits, frame);
-    return insertBeforeExtension(prefix, number);
+    return insertBeforeExtension(prefix, insert + number);
 }
 
 std::string insertBeforeExtension(const std::string& path, const std::string& text) {
@@ -87,13 +87,4 @@ std::string poseStem(const std::string& path) {
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
-}
-
-std::string escapePercent(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        escaped += c;
-        if (c == '%') escaped += '%';
-    }
-    return escaped;
 }

@@ -19,8 +19,10 @@ public:
 
     // The name of one frame's file: the conversion filled in with `frame`,
     // or, without one, "_" and the frame in at least four digits before the
-    // extension.
-    std::string fileName(int frame) const;  // frame >= 0
+    // extension. `insert` is literal text put before the extension of the
+    // name, ahead of an added frame number ("walk.ray", "_sit" ->
+    // "walk_sit_0007.ray"; "f%03d.bmp", "_sit" -> "f007_sit.bmp").
+    std::string fileName(int frame, const std::string& insert = "") const;  // frame >= 0
 
 private:
     std::string prefix;      // literal, "%%" already turned into '%'
@@ -35,6 +37,3 @@ std::string insertBeforeExtension(const std::string& path, const std::string& te
 
 // The last component of `path` without its extension ("poses/walk.pos" -> "walk").
 std::string poseStem(const std::string& path);
-
-// `text` with every '%' doubled, to put literal text into a frame pattern.
-std::string escapePercent(const std::string& text);

@@ -18,10 +18,14 @@ std::string frameName(const std::string& pattern, int frame) {
     return parsed.fileName(frame);
 }
 
-ExportOptions parsedOptions(const std::vector<std::string>& args) {
+// Every job of the export these arguments ask for.
+std::vector<ExportJob> planExportJobs(const std::vector<std::string>& args) {
     const ParsedArguments p = parseExportArguments(args);
     EXPECT_TRUE(p.ok) << p.error;
-    return p.options;
+    const ExportPlan plan(p.options);
+    std::vector<ExportJob> jobs;
+    for (long long i = 0; i < plan.size(); ++i) jobs.push_back(plan.job(i));
+    return jobs;
 }
 
 }  // namespace
@@ -73,11 +77,10 @@ TEST(OutputName, InsertingBeforeTheExtensionAndPoseStems) {
     EXPECT_EQ(poseStem("walk"), "walk");
     EXPECT_EQ(poseStem("a.b/walk.v1.pos"), "walk.v1");
     EXPECT_EQ(poseStem(".pos"), ".pos");
-    EXPECT_EQ(escapePercent("50%off"), "50%%off");
 }
 
 TEST(ExportPlan, OnePoseWritesToTheNamesGiven) {
-    const std::vector<ExportJob> jobs = planExportJobs(parsedOptions({"walk.pos", "--ray", "a.ray", "--bmp", "a.bmp"}));
+    const std::vector<ExportJob> jobs = planExportJobs({"walk.pos", "--ray", "a.ray", "--bmp", "a.bmp"});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].poseFile, "walk.pos");
     EXPECT_FALSE(jobs[0].animated);
@@ -86,7 +89,7 @@ TEST(ExportPlan, OnePoseWritesToTheNamesGiven) {
 }
 
 TEST(ExportPlan, NoPoseMeansTheInitialPose) {
-    const std::vector<ExportJob> jobs = planExportJobs(parsedOptions({"--bmp", "a.bmp"}));
+    const std::vector<ExportJob> jobs = planExportJobs({"--bmp", "a.bmp"});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].poseFile, "");
     EXPECT_EQ(jobs[0].rayPath, "");
@@ -95,7 +98,7 @@ TEST(ExportPlan, NoPoseMeansTheInitialPose) {
 
 TEST(ExportPlan, SeveralPosesAddTheirNamesAndFramesTheirNumbers) {
     const std::vector<ExportJob> jobs = planExportJobs(
-        parsedOptions({"p/walk.pos", "run.pos", "--ray", "out/a.ray", "--bmp", "f%03d.bmp", "--frames", "0:20:10"}));
+        {"p/walk.pos", "run.pos", "--ray", "out/a.ray", "--bmp", "f%03d.bmp", "--frames", "0:20:10"});
     const struct { const char* pose; int frame; const char* ray; const char* bmp; } expected[] = {
         {"p/walk.pos", 0, "out/a_walk_0000.ray", "f000_walk.bmp"},
         {"p/walk.pos", 10, "out/a_walk_0010.ray", "f010_walk.bmp"},
@@ -116,14 +119,37 @@ TEST(ExportPlan, SeveralPosesAddTheirNamesAndFramesTheirNumbers) {
 
 TEST(ExportPlan, APoseNameWithPercentSignsStaysLiteralInAFramePattern) {
     const std::vector<ExportJob> jobs =
-        planExportJobs(parsedOptions({"50%d.pos", "b.pos", "--ray", "f%02d.ray", "--frames", "3:3"}));
+        planExportJobs({"50%d.pos", "b.pos", "--ray", "f%02d.ray", "--frames", "3:3"});
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].rayPath, "f03_50%d.ray");
     EXPECT_EQ(jobs[1].rayPath, "f03_b.ray");
     // Without frames nothing is formatted at all.
-    const std::vector<ExportJob> plain = planExportJobs(parsedOptions({"50%d.pos", "b.pos", "--ray", "f%02d.ray"}));
+    const std::vector<ExportJob> plain = planExportJobs({"50%d.pos", "b.pos", "--ray", "f%02d.ray"});
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[0].rayPath, "f%02d_50%d.ray");
+}
+
+TEST(ExportPlan, APoseNameGoesAfterTheFilledInConversionNeverInsideIt) {
+    // The dot of "%.3d" is no extension.
+    const std::vector<ExportJob> jobs = planExportJobs({"a.pos", "b.pos", "--bmp", "f%.3d", "--frames", "7:7"});
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].bitmapPath, "f007_a");
+    EXPECT_EQ(jobs[1].bitmapPath, "f007_b");
+}
+
+TEST(ExportPlan, AHugeFrameRangeIsPlannedWithoutListingItsJobs) {
+    const ParsedArguments p = parseExportArguments({"a.pos", "b.pos", "--ray", "w.ray", "--frames", "0:2147483647"});
+    ASSERT_TRUE(p.ok) << p.error;
+    const ExportPlan plan(p.options);
+    EXPECT_EQ(plan.size(), 2 * 2147483648LL);
+    EXPECT_EQ(plan.filesPerJob(), 1);
+    const ExportJob last = plan.job(plan.size() - 1);
+    EXPECT_EQ(last.poseFile, "b.pos");
+    EXPECT_EQ(last.frame, 2147483647);
+    EXPECT_EQ(last.rayPath, "w_b_2147483647.ray");
+    const ExportJob middle = plan.job(2147483648LL);
+    EXPECT_EQ(middle.poseFile, "b.pos");
+    EXPECT_EQ(middle.frame, 0);
 }
 
 TEST(ExportPlan, FrameZeroIsShownAsAWholeCycleLaterBecauseAnimateZeroMeansNoAnimation) {
