@@ -80,11 +80,15 @@ std::string checkCombination(const ExportOptions& o) {
     if (o.rayOutput == o.bitmapOutput) return "--ray and --bmp name the same file '" + o.rayOutput + "'";
     if (o.animated) {
         std::string why;
-        FramePattern pattern;
-        if (!o.rayOutput.empty() && !FramePattern::parse(o.rayOutput, pattern, why))
+        FramePattern ray, bitmap;
+        if (!o.rayOutput.empty() && !FramePattern::parse(o.rayOutput, ray, why))
             return badValue("--ray", o.rayOutput, why);
-        if (!o.bitmapOutput.empty() && !FramePattern::parse(o.bitmapOutput, pattern, why))
+        if (!o.bitmapOutput.empty() && !FramePattern::parse(o.bitmapOutput, bitmap, why))
             return badValue("--bmp", o.bitmapOutput, why);
+        // Two spellings of one pattern ("f%d" and "f%i") would also collide.
+        if (!o.rayOutput.empty() && !o.bitmapOutput.empty() &&
+            ray.fileName(o.frames.first) == bitmap.fileName(o.frames.first))
+            return "--ray and --bmp name the same files ('" + ray.fileName(o.frames.first) + "')";
     }
     if (o.poseFiles.size() > 1) {
         // Each pose's name goes into the output names, so two poses of the

@@ -134,6 +134,7 @@ TEST(ExportOptions, MistakesComeBackAsOneLineNamingTheOptionOrValue) {
         {{"--ray", "o.ray", "--frames", "a:b"}, "bad value 'a:b' for --frames"},
         {{"a.pos"}, "nothing to write: give --ray OUT and/or --bmp OUT"},
         {{"--ray", "same", "--bmp", "same"}, "--ray and --bmp name the same file 'same'"},
+        {{"--frames", "3:9", "--ray", "f%d", "--bmp", "f%i"}, "--ray and --bmp name the same files ('f3')"},
         {{"--frames", "0:3", "--ray", "f%s.ray"}, "bad value 'f%s.ray' for --ray: '%' must start one integer conversion"},
         {{"--frames", "0:3", "--bmp", "f%d%d.bmp"}, "bad value 'f%d%d.bmp' for --bmp: only one frame number conversion"},
         {{"--frames", "0:3", "--bmp", "f%999d.bmp"}, "bad value 'f%999d.bmp' for --bmp: the frame number's width"},
