@@ -7,7 +7,7 @@
 bool openRayFile(const char* path);   // warning line, then beginRayFile
 bool beginRayFile(const char* path);  // opens and writes the header; false if not opened
 void warnRayFileFormat();             // the format warning line on standard error
-bool closeRayFile();                 // false if any write failed; safe when none is open
+bool closeRayFile();                  // false if any write failed; safe when none is open
 bool rayFileOpen();
 
 void writeRayTransform();  // current modelview matrix, row by row
