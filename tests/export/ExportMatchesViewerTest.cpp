@@ -58,6 +58,19 @@ struct ViewerCase {
     int width, height;
 };
 
+// Empty when the texts are equal; else the first line where they differ.
+std::string firstDifference(const std::string& got, const std::string& expected) {
+    if (got == expected) return "";
+    size_t line = 1, start = 0, i = 0;
+    for (; i < got.size() && i < expected.size() && got[i] == expected[i]; ++i)
+        if (got[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    auto lineAt = [start](const std::string& text) { return text.substr(start, text.find('\n', start) - start); };
+    return "line " + std::to_string(line) + ": '" + lineAt(got) + "' instead of '" + lineAt(expected) + "'";
+}
+
 std::string sizeOption(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // The viewer in this process, posed as "Open Position File" poses it, with
@@ -104,7 +117,7 @@ TEST_P(ExportMatchesViewerRay, RayFilesAreByteForByteThoseOfSaveRaytracerFile) {
     const std::string viewerText = readFileText(viewerPath);
     EXPECT_GE(parseRayRecords(viewerText).size(), 40u);  // the bear's pieces at least; the fish's vary
     if (c.pose) {
-        EXPECT_NE(viewerText, readFileText(initialPath));  // the pose makes a difference
+        EXPECT_TRUE(viewerText != readFileText(initialPath));  // the pose makes a difference
     }
 
     std::vector<std::string> args = poseArgs(c.pose, posePath);
@@ -113,7 +126,7 @@ TEST_P(ExportMatchesViewerRay, RayFilesAreByteForByteThoseOfSaveRaytracerFile) {
     const ProgramRun run = runExport(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(readFileText(exportPath), viewerText);
+    EXPECT_EQ(firstDifference(readFileText(exportPath), viewerText), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportMatchesViewerRay,
@@ -162,7 +175,7 @@ TEST_P(ExportMatchesViewerBitmap, PicturesArePixelForPixelThoseOfSaveBitmapFile)
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(lit, bytes / 50);  // the scene is in the picture, not just the black background
-    EXPECT_EQ(readFileText(exportPath), readFileText(viewerPath));
+    EXPECT_TRUE(readFileText(exportPath) == readFileText(viewerPath));  // the whole file, header included
     delete[] viewerPixels;
     delete[] exportPixels;
 }

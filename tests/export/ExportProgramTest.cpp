@@ -190,5 +190,5 @@ TEST(ExportProgram, MissingTexturesAreReportedAndThosePiecesDrawnUntextured) {
     EXPECT_EQ(textured.status, 0) << textured.err;
     EXPECT_EQ(textured.err, "");
     EXPECT_EQ(fileSize(dir.file("bare.bmp")), 301974);
-    EXPECT_NE(readFileText(dir.file("bare.bmp")), readFileText(dir.file("textured.bmp")));
+    EXPECT_TRUE(readFileText(dir.file("bare.bmp")) != readFileText(dir.file("textured.bmp")));
 }

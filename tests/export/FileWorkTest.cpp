@@ -63,7 +63,7 @@ TEST_F(FileWork, TheQuietRayExportReportsOnlyThroughItsResult) {
     EXPECT_EQ(dismissedDialogMessages().size(), dialogsBefore);
     // The same file as the viewer's command writes.
     EXPECT_TRUE(windows->exportRayFile(dir.file("b.ray").c_str()));
-    EXPECT_EQ(readFileText(dir.file("a.ray")), readFileText(dir.file("b.ray")));
+    EXPECT_TRUE(readFileText(dir.file("a.ray")) == readFileText(dir.file("b.ray")));
 }
 
 TEST_F(FileWork, BitmapAndPositionFilesReportOnlyFromTheViewersCommands) {
