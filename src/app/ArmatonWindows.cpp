@@ -115,18 +115,21 @@ void ArmatonWindows::show() {
     view->show();
 }
 
-bool ArmatonWindows::exportRayFile(const char* path) {
-    if (!openRayFile(path)) {
-        fl_alert("Error opening file.");
-        return false;
-    }
+ArmatonWindows::RayFileResult ArmatonWindows::writeRayFile(const char* path) {
+    if (!beginRayFile(path)) return RayFileResult::NotOpened;
     if (view->shown()) view->make_current();
     view->draw();  // every primitive writes its record instead of drawing
-    if (!closeRayFile()) {
-        fl_alert("Error writing file.");
-        return false;
+    return closeRayFile() ? RayFileResult::Written : RayFileResult::NotWritten;
+}
+
+bool ArmatonWindows::exportRayFile(const char* path) {
+    warnRayFileFormat();  // on every export, whatever the outcome
+    switch (writeRayFile(path)) {
+    case RayFileResult::Written: return true;
+    case RayFileResult::NotOpened: fl_alert("Error opening file."); return false;
+    case RayFileResult::NotWritten: fl_alert("Error writing file."); return false;
     }
-    return true;
+    return false;
 }
 
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
@@ -134,9 +137,13 @@ void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
     if (name) exportRayFile(name);
 }
 
-bool ArmatonWindows::exportBitmapFile(const char* path) {
+bool ArmatonWindows::writeBitmapFile(const char* path) {
     modelWindow->show();
-    if (saveViewAsBMP(*view, path)) return true;
+    return saveViewAsBMP(*view, path);
+}
+
+bool ArmatonWindows::exportBitmapFile(const char* path) {
+    if (writeBitmapFile(path)) return true;
     std::fprintf(stderr, "Error: couldn't write bitmap file %s\n", path);
     return false;
 }
@@ -147,18 +154,21 @@ void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
     if (name) exportBitmapFile(name);
 }
 
-bool ArmatonWindows::loadPositionFile(const char* path) {
+bool ArmatonWindows::applyPositionFile(const char* path) {
     std::ifstream ifs(path);
-    if (!ifs) {
-        std::fprintf(stderr, "Error: couldn't read position file %s\n", path);
-        std::fflush(stderr);
-        return false;
-    }
+    if (!ifs) return false;
     ArmatonApplication& app = ArmatonApplication::instance();
     readPosition(ifs, *view->camera, app.getNumControls(),
                  [&app](int index, double value) { app.setControlValue(index, value); });
     view->redraw();
     return true;
+}
+
+bool ArmatonWindows::loadPositionFile(const char* path) {
+    if (applyPositionFile(path)) return true;
+    std::fprintf(stderr, "Error: couldn't read position file %s\n", path);
+    std::fflush(stderr);
+    return false;
 }
 
 void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {

@@ -41,11 +41,19 @@ public:
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
 
-    // The work behind the file commands, once a name is chosen.
+    // The work behind the file commands, once a name is chosen, with the
+    // commands' own reports of a failure.
     bool exportRayFile(const char* path);     // false: shows "Error opening file." or the write alert
     bool exportBitmapFile(const char* path);  // false: one line on standard error
     bool loadPositionFile(const char* path);  // false: the file could not be opened
     bool storePositionFile(const char* path); // false: one line on standard error
+
+    // The same work without any report, for callers that report failures
+    // their own way (the batch exporter): no dialog, nothing on standard error.
+    enum class RayFileResult { Written, NotOpened, NotWritten };
+    RayFileResult writeRayFile(const char* path);  // the view draws once into the file
+    bool writeBitmapFile(const char* path);        // shows the "Model" window; false: not written
+    bool applyPositionFile(const char* path);      // false: the file could not be opened
 
     Fl_Window* mainWindow;
     Fl_Menu_Bar* menuBar;

@@ -22,8 +22,14 @@ FILE* openStreamOrBail() {
 
 }  // namespace
 
+void warnRayFileFormat() { std::fputs("Ray file format output is buggy (kwar)\n", stderr); }
+
 bool openRayFile(const char* path) {
-    std::fputs("Ray file format output is buggy (kwar)\n", stderr);
+    warnRayFileFormat();
+    return beginRayFile(path);
+}
+
+bool beginRayFile(const char* path) {
     if (!path) return false;
     AtomicFile& file = DrawState::instance().rayFile;
     if (file.isOpen()) closeRayFile();

@@ -4,8 +4,10 @@
 // failed export never destroys the file that was there.
 #pragma once
 
-bool openRayFile(const char* path);  // writes the header; false if not opened
-bool closeRayFile();                 // false if any write failed; safe when none is open
+bool openRayFile(const char* path);   // warning line, then beginRayFile
+bool beginRayFile(const char* path);  // opens and writes the header; false if not opened
+void warnRayFileFormat();             // the format warning line on standard error
+bool closeRayFile();                  // false if any write failed; safe when none is open
 bool rayFileOpen();
 
 void writeRayTransform();  // current modelview matrix, row by row

@@ -1,0 +1,47 @@
+// The command line of armaton-export, parsed into the export it asks for.
+// Parsing never ends the process: a mistake comes back as a one-line error
+// that names the option or value, for the caller to report with the usage.
+#pragma once
+
+#include "draw/DrawState.h"  // for: DrawMode, Quality
+
+#include <string>
+#include <vector>
+
+constexpr int MaxExportSide = 8192;  // pixels: largest --size width or height
+
+// The frames of --frames FIRST:LAST[:STEP]: first, first + step, ... up to last.
+struct FrameRange {
+    int first = 0;  // >= 0
+    int last = 0;   // >= first
+    int step = 1;   // >= 1
+    long long count() const { return (static_cast<long long>(last) - first) / step + 1; }
+    int frame(long long i) const { return static_cast<int>(first + i * step); }  // i in [0, count())
+};
+
+struct ExportOptions {
+    std::vector<std::string> poseFiles;  // in the order given; none: the initial pose
+    std::string rayOutput;               // --ray OUT; empty: no ray files
+    std::string bitmapOutput;            // --bmp OUT; empty: no pictures
+    int width = 340;                     // pixels, in [1, MaxExportSide]; the "Model" window's
+    int height = 296;                    // pixels, in [1, MaxExportSide]
+    int drawMode = Normal;               // a DrawMode; the viewer's start-up mode
+    int quality = Medium;                // a Quality; the viewer's start-up quality
+    bool animated = false;               // --frames given
+    FrameRange frames;                   // meaningful when animated
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+struct ParsedArguments {
+    bool ok = false;
+    ExportOptions options;  // complete when ok
+    std::string error;      // one line, without the program name, when not ok
+};
+
+// Parses the arguments after the program name. "--help" and "--version" win
+// over everything after them; "--" ends the options.
+ParsedArguments parseExportArguments(const std::vector<std::string>& args);
+
+// The usage text printed by --help and after a usage error.
+std::string exportUsage();

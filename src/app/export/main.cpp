@@ -1,0 +1,64 @@
+// armaton-export: writes ray files and pictures of saved poses and of
+// animation frames without interaction. Parses the command line, checks for
+// a display, then hands the export to BatchExporter on the real application.
+#include "app/ArmatonApplication.h"
+#include "app/BatchExporter.h"
+#include "app/ExportOptions.h"
+#include "model/BearFishModel.h"
+#include "model/Controls.h"
+
+#include <FL/x.H>  // for: fl_open_display(), XOpenDisplay()
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>  // for: isatty()
+#include <vector>
+
+namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitFailed = 1;
+
+// Opens the display for the toolkit, which would otherwise end the process
+// with a message of its own when there is none. The connection is kept, not
+// opened twice: an X server such as Xvfb resets when its last client leaves.
+bool openDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedArguments parsed = parseExportArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok) {
+        std::cerr << "armaton-export: " << parsed.error << "\n\n" << exportUsage();
+        return ExitUsage;
+    }
+    if (parsed.options.showHelp) {
+        std::cout << exportUsage();
+        return 0;
+    }
+    if (parsed.options.showVersion) {
+        std::cout << "armaton-export " << ARMATON_VERSION << "\n";
+        return 0;
+    }
+    if (!openDisplay()) {
+        std::cerr << "armaton-export: can't open the X display"
+                  << " (OpenGL draws through it); without one, run: xvfb-run -a armaton-export ...\n";
+        return ExitFailed;
+    }
+
+    ControlSpec controls[ControlCount];  // outlives the application's widgets
+    fillControlTable(controls);
+    ArmatonApplication& app = ArmatonApplication::instance();
+    app.init(createBearFishModel, controls, ControlCount);
+
+    BatchExporter exporter(*app.getWindows(), std::cerr);
+    int status = ExitFailed;
+    if (exporter.prepare(parsed.options)) status = exporter.run(parsed.options, isatty(STDERR_FILENO) != 0);
+    ArmatonApplication::destroyInstance();
+    return status;
+}

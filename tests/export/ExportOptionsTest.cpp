@@ -1,0 +1,164 @@
+// armaton-export's command line: every option and its values, the defaults,
+// and every mistake coming back as a one-line error naming the option or value.
+#include "app/ExportOptions.h"
+#include "draw/DrawState.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedArguments parse(const std::vector<std::string>& args) { return parseExportArguments(args); }
+
+}  // namespace
+
+TEST(ExportOptions, WithOnlyAnOutputTheDefaultsAreTheViewersStartUpState) {
+    const ParsedArguments p = parse({"--ray", "out.ray"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.poseFiles.empty());
+    EXPECT_EQ(p.options.rayOutput, "out.ray");
+    EXPECT_EQ(p.options.bitmapOutput, "");
+    EXPECT_EQ(p.options.width, 340);
+    EXPECT_EQ(p.options.height, 296);
+    EXPECT_EQ(p.options.drawMode, Normal);
+    EXPECT_EQ(p.options.quality, Medium);
+    EXPECT_FALSE(p.options.animated);
+    EXPECT_FALSE(p.options.showHelp);
+    EXPECT_FALSE(p.options.showVersion);
+}
+
+TEST(ExportOptions, EveryOptionIsReadWithSeparateOrAttachedValues) {
+    for (bool attached : {false, true}) {
+        auto opt = [&](const std::string& name, const std::string& value) {
+            return attached ? std::vector<std::string>{name + "=" + value} : std::vector<std::string>{name, value};
+        };
+        std::vector<std::string> args = {"a.pos"};
+        for (auto part : {opt("--ray", "r.ray"), opt("--bmp", "b.bmp"), opt("--size", "640x480"),
+                          opt("--mode", "wireframe"), opt("--quality", "poor"), opt("--frames", "5:29:8")})
+            args.insert(args.end(), part.begin(), part.end());
+        args.push_back("b.pos");
+        const ParsedArguments p = parse(args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.poseFiles, (std::vector<std::string>{"a.pos", "b.pos"}));
+        EXPECT_EQ(p.options.rayOutput, "r.ray");
+        EXPECT_EQ(p.options.bitmapOutput, "b.bmp");
+        EXPECT_EQ(p.options.width, 640);
+        EXPECT_EQ(p.options.height, 480);
+        EXPECT_EQ(p.options.drawMode, Wireframe);
+        EXPECT_EQ(p.options.quality, Poor);
+        ASSERT_TRUE(p.options.animated);
+        EXPECT_EQ(p.options.frames.first, 5);
+        EXPECT_EQ(p.options.frames.last, 29);
+        EXPECT_EQ(p.options.frames.step, 8);
+        // 5, 13, 21, 29
+        EXPECT_EQ(p.options.frames.count(), 4);
+        EXPECT_EQ(p.options.frames.frame(3), 29);
+    }
+}
+
+TEST(ExportOptions, ModeAndQualityNamesMapToTheViewMenusChoices) {
+    const struct { const char* mode; int drawMode; const char* quality; int q; } cases[] = {
+        {"normal", Normal, "high", High}, {"flat", FlatShaded, "medium", Medium},
+        {"wireframe", Wireframe, "low", Low}, {"normal", Normal, "poor", Poor}};
+    for (const auto& c : cases) {
+        const ParsedArguments p = parse({"--bmp", "x.bmp", "--mode", c.mode, "--quality", c.quality});
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.drawMode, c.drawMode) << c.mode;
+        EXPECT_EQ(p.options.quality, c.q) << c.quality;
+    }
+}
+
+TEST(ExportOptions, FramesWithoutAStepTakeEveryFrame) {
+    const ParsedArguments p = parse({"--frames", "0:2", "--ray", "w.ray"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.frames.step, 1);
+    EXPECT_EQ(p.options.frames.count(), 3);
+    const ParsedArguments single = parse({"--frames", "7:7", "--ray", "w.ray"});
+    ASSERT_TRUE(single.ok) << single.error;
+    EXPECT_EQ(single.options.frames.count(), 1);
+    // A step past the end still gives the first frame only.
+    const ParsedArguments wide = parse({"--frames", "0:399:1000", "--ray", "w.ray"});
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.options.frames.count(), 1);
+}
+
+TEST(ExportOptions, TheLargestSizeAndFrameNumbersAreAccepted) {
+    const ParsedArguments p = parse({"--size", "8192x1", "--frames", "2147483647:2147483647", "--bmp", "f%d.bmp"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, MaxExportSide);
+    EXPECT_EQ(p.options.height, 1);
+    EXPECT_EQ(p.options.frames.first, 2147483647);
+}
+
+TEST(ExportOptions, DoubleDashEndsTheOptions) {
+    const ParsedArguments p = parse({"--ray", "o.ray", "--", "--odd.pos", "-x.pos"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.poseFiles, (std::vector<std::string>{"--odd.pos", "-x.pos"}));
+}
+
+TEST(ExportOptions, HelpAndVersionNeedNothingElseAndWinOverLaterMistakes) {
+    EXPECT_TRUE(parse({"--help"}).options.showHelp);
+    EXPECT_TRUE(parse({"-h"}).options.showHelp);
+    EXPECT_TRUE(parse({"--version"}).options.showVersion);
+    const ParsedArguments p = parse({"--help", "--bogus"});
+    EXPECT_TRUE(p.ok);
+    EXPECT_TRUE(p.options.showHelp);
+    // A mistake before --help is still a mistake.
+    EXPECT_FALSE(parse({"--bogus", "--help"}).ok);
+}
+
+TEST(ExportOptions, MistakesComeBackAsOneLineNamingTheOptionOrValue) {
+    const struct { std::vector<std::string> args; std::string error; } cases[] = {
+        {{"--foo"}, "unknown option '--foo'"},
+        {{"-x", "--ray", "o.ray"}, "unknown option '-x'"},
+        {{"--rays=o.ray"}, "unknown option '--rays'"},
+        {{"--ray"}, "option '--ray' needs a value"},
+        {{"--ray", "--bmp", "b.bmp"}, "option '--ray' needs a value"},
+        {{"--ray="}, "bad value '' for --ray: it names no file"},
+        {{"--bmp", "out/"}, "bad value 'out/' for --bmp: it names no file"},
+        {{"--ray", "o.ray", "--size", "340"}, "bad value '340' for --size"},
+        {{"--ray", "o.ray", "--size", "0x296"}, "bad value '0x296' for --size"},
+        {{"--ray", "o.ray", "--size", "8193x296"}, "bad value '8193x296' for --size"},
+        {{"--ray", "o.ray", "--size", "-340x296"}, "bad value '-340x296' for --size"},
+        {{"--ray", "o.ray", "--size", "340x296x3"}, "bad value '340x296x3' for --size"},
+        {{"--ray", "o.ray", "--size", "99999999999x2"}, "bad value '99999999999x2' for --size"},
+        {{"--ray", "o.ray", "--mode", "shaded"}, "bad value 'shaded' for --mode: expected normal, flat or wireframe"},
+        {{"--ray", "o.ray", "--quality", "best"}, "bad value 'best' for --quality: expected high, medium, low or poor"},
+        {{"--ray", "o.ray", "--frames", "10"}, "bad value '10' for --frames"},
+        {{"--ray", "o.ray", "--frames", "10:5"}, "bad value '10:5' for --frames"},
+        {{"--ray", "o.ray", "--frames", "0:9:0"}, "bad value '0:9:0' for --frames"},
+        {{"--ray", "o.ray", "--frames", "-5:9"}, "bad value '-5:9' for --frames"},
+        {{"--ray", "o.ray", "--frames", "0:2147483648"}, "bad value '0:2147483648' for --frames"},
+        {{"--ray", "o.ray", "--frames", "0:9:1:1"}, "bad value '0:9:1:1' for --frames"},
+        {{"--ray", "o.ray", "--frames", "a:b"}, "bad value 'a:b' for --frames"},
+        {{"a.pos"}, "nothing to write: give --ray OUT and/or --bmp OUT"},
+        {{"--ray", "same", "--bmp", "same"}, "--ray and --bmp name the same file 'same'"},
+        {{"--frames", "3:9", "--ray", "f%d", "--bmp", "f%i"}, "--ray and --bmp name the same files ('f3')"},
+        {{"--frames", "0:3", "--ray", "f%s.ray"}, "bad value 'f%s.ray' for --ray: '%' must start one integer conversion"},
+        {{"--frames", "0:3", "--bmp", "f%d%d.bmp"}, "bad value 'f%d%d.bmp' for --bmp: only one frame number conversion"},
+        {{"--frames", "0:3", "--bmp", "f%999d.bmp"}, "bad value 'f%999d.bmp' for --bmp: the frame number's width"},
+        {{"--ray", "o.ray", "a/walk.pos", "b/walk.pos"},
+         "pose files 'a/walk.pos' and 'b/walk.pos' would write the same output files"},
+    };
+    for (const auto& c : cases) {
+        const ParsedArguments p = parse(c.args);
+        EXPECT_FALSE(p.ok) << c.error;
+        EXPECT_EQ(p.error.rfind(c.error, 0), 0u) << "got: " << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+    }
+}
+
+TEST(ExportOptions, WithoutFramesAPercentSignInAnOutputIsJustAName) {
+    const ParsedArguments p = parse({"--ray", "100%s.ray"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.rayOutput, "100%s.ray");
+}
+
+TEST(ExportOptions, TheUsageShowsEveryOption) {
+    const std::string usage = exportUsage();
+    for (const char* option : {"--ray OUT", "--bmp OUT", "--size WxH", "--mode normal|flat|wireframe",
+                               "--quality high|medium|low|poor", "--frames FIRST:LAST[:STEP]", "--help", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(usage.rfind("usage: armaton-export", 0), 0u);
+}

@@ -1,0 +1,85 @@
+// The file commands' work split from their reports: the viewer's commands
+// still show "Error opening file." / "Error writing file." and print their
+// lines, while the same work called for the batch exporter reports nothing
+// and leaves the reporting to its caller.
+#include "app/ArmatonWindows.h"
+#include "model/Animation.h"
+#include "support/AppFixture.h"
+#include "support/Dialogs.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string RayWarning = "Ray file format output is buggy (kwar)\n";
+
+bool dialogSaid(const std::string& text) {
+    for (const std::string& message : dismissedDialogMessages())
+        if (message.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class FileWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        windows = &showApplication();
+        animating = false;
+        autoDismissDialogs();
+    }
+    ArmatonWindows* windows = nullptr;
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(FileWork, TheViewersRayExportStillAlertsWithItsOwnMessages) {
+    const std::string missing = dir.file("missing/a.ray");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(windows->exportRayFile(missing.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), RayWarning);
+    EXPECT_TRUE(dialogSaid("Error opening file."));
+    EXPECT_FALSE(dialogSaid("Error writing file."));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(windows->exportRayFile("/dev/full"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), RayWarning);
+    EXPECT_TRUE(dialogSaid("Error writing file."));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(windows->exportRayFile(dir.file("a.ray").c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), RayWarning);
+}
+
+TEST_F(FileWork, TheQuietRayExportReportsOnlyThroughItsResult) {
+    const size_t dialogsBefore = dismissedDialogMessages().size();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(windows->writeRayFile(dir.file("missing/a.ray").c_str()), ArmatonWindows::RayFileResult::NotOpened);
+    EXPECT_EQ(windows->writeRayFile("/dev/full"), ArmatonWindows::RayFileResult::NotWritten);
+    EXPECT_EQ(windows->writeRayFile(dir.file("a.ray").c_str()), ArmatonWindows::RayFileResult::Written);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dismissedDialogMessages().size(), dialogsBefore);
+    // The same file as the viewer's command writes.
+    EXPECT_TRUE(windows->exportRayFile(dir.file("b.ray").c_str()));
+    EXPECT_TRUE(readFileText(dir.file("a.ray")) == readFileText(dir.file("b.ray")));
+}
+
+TEST_F(FileWork, BitmapAndPositionFilesReportOnlyFromTheViewersCommands) {
+    const std::string missingBmp = dir.file("missing/a.bmp");
+    const std::string missingPos = dir.file("missing.pos");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(windows->writeBitmapFile(missingBmp.c_str()));
+    EXPECT_FALSE(windows->applyPositionFile(missingPos.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(windows->exportBitmapFile(missingBmp.c_str()));
+    EXPECT_FALSE(windows->loadPositionFile(missingPos.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't write bitmap file " + missingBmp +
+                                                            "\nError: couldn't read position file " + missingPos +
+                                                            "\n");
+    EXPECT_TRUE(windows->writeBitmapFile(dir.file("a.bmp").c_str()));
+    EXPECT_EQ(fileSize(dir.file("a.bmp")), 301974);
+}
