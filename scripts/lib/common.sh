@@ -8,7 +8,7 @@ ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libg
                       libgl1-mesa-dri xvfb xauth)
 # Packages the tests, benchmarks and fuzzers need on top.
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
-                       clang libclang-rt-14-dev libstb-dev x11-utils)
+                       clang libclang-rt-14-dev libstb-dev x11-utils python3)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 
@@ -49,4 +49,6 @@ have_display() {
     return 1
 }
 
-XVFB_SERVER_ARGS="-screen 0 1280x1024x24"
+# -noreset: the server must outlive its clients, or it resets between two
+# parallel tests and the next one to connect fails.
+XVFB_SERVER_ARGS="-screen 0 1280x1024x24 -noreset"
