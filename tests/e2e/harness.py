@@ -1,0 +1,541 @@
+"""Drives the real armaton program the way a person does: under its own X
+server, with the mouse and keyboard (xdotool), the clipboard (xclip) and
+window screenshots (ImageMagick's import).
+
+Every test starts a Session: a private Xvfb display, a fresh temporary
+working folder holding copies of bear.bmp and fish.bmp, and the program
+itself, with its two windows moved apart. Leaving the session always ends
+the program, the clipboard server and the display; when the test failed, a
+screenshot of the whole screen and the program's standard error are kept in
+the failure folder first.
+
+Positions on screen come from the windows' fixed layout: the main window's
+menu bar is 25 pixels high across the top, the control browser fills
+(0, 25, 140, 300), the slider panel (145, 25, 250, 300) and its pack of
+225-pixel-wide, 20-pixel-high label and slider rows; the view fills the
+whole "Model" window.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+MAIN_TITLE = "TRN204 Armaton (VI04)"
+MODEL_TITLE = "Model"
+MAIN_SIZE = (395, 326)
+MODEL_SIZE = (340, 296)
+MAIN_AT = (0, 0)      # where the tests put the main window
+MODEL_AT = (500, 0)   # and the "Model" window, clear of the menus
+
+# The menu table: titles, and under each the items in order (dividers are
+# not items: the keyboard skips them).
+MENUS = {
+    "File": ["Save Raytracer File", "Save Bitmap File", "Open Position File",
+             "Save Position File", "Exit"],
+    "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
+             "Medium Quality", "Low Quality", "Poor Quality"],
+    "Animate": ["Enable"],
+}
+MENU_ORDER = ["File", "View", "Animate"]
+FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
+
+# Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
+# each slider is a 20-pixel row. A horizontal value slider shows its value in
+# a 35-pixel box at its left and its track in the rest.
+PACK_X, PACK_Y, PACK_W, ROW_H = 145, 25, 225, 20
+PANEL_H = 300
+VALUE_BOX_W = 35
+
+# The file chooser's Filename field, in chooser window coordinates: the
+# toolkit's chooser puts a 365 x 35 input at (115, 300), whose lower 25
+# pixels are the text box.
+CHOOSER_FILENAME_AT = (115 + 365 // 2, 300 + 35 - 12)
+
+TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
+
+CONFIG = argparse.Namespace(armaton=None, exporter=None, assets=None, failures=None)
+
+
+# ---------------------------------------------------------------- images
+
+class Image:
+    """RGB pixels, top row first, 3 bytes per pixel."""
+
+    def __init__(self, width, height, rgb):
+        assert len(rgb) == width * height * 3, "pixel data does not match the size"
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        rows = [self.rgb[((y + r) * self.width + x) * 3:((y + r) * self.width + x + w) * 3]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def __eq__(self, other):
+        return (isinstance(other, Image) and self.width == other.width
+                and self.height == other.height and self.rgb == other.rgb)
+
+    def __hash__(self):
+        return hash((self.width, self.height, self.rgb))
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.rgb)
+
+
+def parse_ppm(data):
+    """A binary PPM (P6, maxval 255), as ImageMagick writes it."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pos += 1  # the single whitespace byte after maxval
+    return Image(width, height, data[pos:pos + width * height * 3])
+
+
+def read_bmp(path):
+    """An uncompressed 24-bit BMP, as any viewer would read it: checks the
+    headers, honours the row padding and the bottom-up row order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise ValueError("%s: no BM signature" % path)
+    file_size, _, offset = struct.unpack_from("<IIi", data, 2)
+    header_size, width, height, planes, bpp, compression, image_size = \
+        struct.unpack_from("<IiiHHII", data, 14)
+    if file_size != len(data):
+        raise ValueError("%s: size field %d, file %d bytes" % (path, file_size, len(data)))
+    if header_size < 40 or planes != 1 or bpp != 24 or compression != 0:
+        raise ValueError("%s: not an uncompressed 24-bit BMP" % path)
+    bottom_up = height > 0
+    height = abs(height)
+    stride = (width * 3 + 3) // 4 * 4
+    if offset + stride * height > len(data):
+        raise ValueError("%s: pixel data is cut short" % path)
+    rows = []
+    for r in range(height):
+        src = offset + stride * ((height - 1 - r) if bottom_up else r)
+        bgr = data[src:src + width * 3]
+        rgb = bytearray(len(bgr))
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        rows.append(bytes(rgb))
+    return Image(width, height, b"".join(rows))
+
+
+def difference(a, b):
+    """None when equal, else a short description of where they differ."""
+    if (a.width, a.height) != (b.width, b.height):
+        return "sizes differ: %dx%d and %dx%d" % (a.width, a.height, b.width, b.height)
+    if a.rgb == b.rgb:
+        return None
+    count, largest = 0, 0
+    x0, y0, x1, y1 = a.width, a.height, -1, -1
+    for i in range(0, len(a.rgb), 3):
+        d = max(abs(a.rgb[i + k] - b.rgb[i + k]) for k in range(3))
+        if d:
+            count += 1
+            largest = max(largest, d)
+            x, y = (i // 3) % a.width, (i // 3) // a.width
+            x0, y0, x1, y1 = min(x0, x), min(y0, y), max(x1, x), max(y1, y)
+    return ("%d pixels differ (largest channel difference %d) within x %d..%d, y %d..%d"
+            % (count, largest, x0, x1, y0, y1))
+
+
+# -------------------------------------------------------------- files
+
+def read_position(path):
+    """(camera numbers, {control index: value}) of a saved position file."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    camera = [float(v) for v in lines[0].split(" ")]
+    controls = {}
+    for line in lines[1:]:
+        if line:
+            index, value = line.split(" ")
+            controls[int(index)] = float(value)
+    return camera, controls
+
+
+ELEVATION, AZIMUTH, DOLLY, TWIST, LOOK_X, LOOK_Y, LOOK_Z = range(7)
+DEFAULT_CAMERA = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000"
+
+
+# -------------------------------------------------------------- waiting
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
+    """Polls probe() until it returns something true; returns that value.
+    Fails the test with `what` when the timeout runs out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def escape_title(title):
+    """xdotool takes a regular expression: match the title exactly."""
+    return "^" + re.escape(title) + "$"
+
+
+# -------------------------------------------------------------- session
+
+class Session:
+    """One run of the program on its own display; use it with `with`."""
+
+    def __init__(self, name):
+        self.name = name
+        self.xvfb = self.app = self.clipboard = self.stderr_file = None
+        self.workdir = tempfile.mkdtemp(prefix="armaton-e2e-")
+        for texture in ("bear.bmp", "fish.bmp"):
+            shutil.copy(os.path.join(CONFIG.assets, texture), self.workdir)
+        self.stderr_path = os.path.join(self.workdir, "stderr.txt")
+        self.shots = 0
+
+    # ---- life cycle
+
+    def __enter__(self):
+        try:
+            self._start_display()
+            self._start_program()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is not None and self.xvfb is not None:
+                self.keep_failure_evidence()
+        finally:
+            for proc in (self.app, self.clipboard, self.xvfb):
+                stop(proc)
+            if self.stderr_file is not None:
+                self.stderr_file.close()
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        return False
+
+    def _start_display(self):
+        # -displayfd: the server picks a free display number and tells us,
+        # so tests running side by side never collide.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise AssertionError("Xvfb did not report a display number")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("XAUTHORITY", None)
+
+    def _start_program(self):
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.app = subprocess.Popen([CONFIG.armaton], cwd=self.workdir, env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=self.stderr_file)
+        self.main = self.find_window(MAIN_TITLE)
+        self.model = self.find_window(MODEL_TITLE)
+        self.move(self.main, *MAIN_AT)
+        self.move(self.model, *MODEL_AT)
+        self.wait_drawn()
+
+    def wait_drawn(self):
+        """Until both windows have drawn themselves: a freshly mapped window
+        is plain grey, the drawn view has a black background and the menu bar
+        dark title text."""
+        wait_for("the view to draw the scene", lambda: self.view().pixel(0, 0) == (0, 0, 0))
+        def menu_drawn():
+            bar = self.capture(self.main).crop(0, 0, 120, 25)
+            return any(max(bar.pixel(x, y)) < 64 for y in range(25) for x in range(120))
+        wait_for("the menu bar to draw", menu_drawn)
+        self.wait_still()
+
+    def keep_failure_evidence(self):
+        os.makedirs(CONFIG.failures, exist_ok=True)
+        stem = os.path.join(CONFIG.failures, self.name)
+        try:
+            self.capture("root").save_ppm(stem + ".ppm")
+        except Exception as error:  # the evidence must not hide the failure
+            print("no failure screenshot: %s" % error, file=sys.stderr)
+        shutil.copy(self.stderr_path, stem + ".stderr.txt")
+        print("failure screenshot: %s.ppm" % stem, file=sys.stderr)
+
+    def stderr(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    def path(self, name):
+        return os.path.join(self.workdir, name)
+
+    def files(self):
+        return sorted(os.listdir(self.workdir))
+
+    # ---- X tools
+
+    def x(self, *args, check=True):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise AssertionError("xdotool %s: %s" % (" ".join(map(str, args)),
+                                                     result.stderr.decode().strip()))
+        return result.stdout.decode()
+
+    def visible_windows(self, title):
+        out = self.x("search", "--onlyvisible", "--name", escape_title(title), check=False)
+        return [int(w) for w in out.split()]
+
+    def find_window(self, title):
+        return wait_for("a window titled %r" % title, lambda: self.visible_windows(title))[0]
+
+    def wait_window_gone(self, window):
+        wait_for("window %d to close" % window, lambda: not self.is_viewable(window))
+
+    def is_viewable(self, window):
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        return result.returncode == 0 and b"IsViewable" in result.stdout
+
+    def top_windows(self):
+        """Ids of the viewable top-level windows, in stacking order."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env,
+                             stdout=subprocess.PIPE, timeout=TIMEOUT).stdout.decode()
+        ids = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        return [w for w in ids if self.is_viewable(w)]
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                             stdout=subprocess.PIPE, timeout=TIMEOUT).stdout.decode()
+        field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def move(self, window, x, y):
+        self.x("windowmove", window, x, y)
+        wait_for("window %d at %d,%d" % (window, x, y),
+                 lambda: self.geometry(window)[:2] == (x, y))
+
+    def resize(self, window, width, height):
+        self.x("windowsize", window, width, height)
+        wait_for("window %d to be %dx%d" % (window, width, height),
+                 lambda: self.geometry(window)[2:] == (width, height))
+
+    # ---- input: keys go to the window under the pointer
+
+    def click(self, window, x, y, button=1, modifiers=()):
+        args = ["mousemove", "--window", window, x, y]
+        for m in modifiers:
+            args += ["keydown", m]
+        args += ["click", button]
+        for m in reversed(modifiers):
+            args += ["keyup", m]
+        self.x(*args)
+
+    def keys(self, window, *keys, x=None, y=None):
+        if x is None:
+            _, _, w, h = self.geometry(window)
+            x, y = w // 2, h // 2
+        self.x("mousemove", "--window", window, x, y, "key", *keys)
+
+    def drag(self, window, button, start, end, steps=8):
+        """Press at start, move to end in a few steps, release at end. The
+        program may merge motion events; only the total distance counts."""
+        (x0, y0), (x1, y1) = start, end
+        args = ["mousemove", "--window", window, x0, y0, "mousedown", button, "sleep", 0.05]
+        for i in range(1, steps + 1):
+            args += ["mousemove", "--window", window,
+                     x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "sleep", 0.02]
+        args += ["sleep", 0.05, "mouseup", button]
+        self.x(*args)
+
+    # ---- menus
+
+    def menu(self, title, item):
+        """Opens the menu by a click on the first title, walks right to the
+        wanted title, then down to the item, and chooses it."""
+        popups = self._open_file_menu()
+        keys = ["Right"] * MENU_ORDER.index(title) + ["Down"] * (MENUS[title].index(item) + 1)
+        self.keys(self.main, *(keys + ["Return"]), x=FILE_TITLE_AT[0], y=FILE_TITLE_AT[1])
+        for w in popups:
+            wait_for("the menu to close", lambda: not self.is_viewable(w))
+
+    def _open_file_menu(self):
+        before = set(self.top_windows())
+        self.click(self.main, *FILE_TITLE_AT)
+        # the title and its pull-down are new top-level windows
+        return wait_for("the File menu to open", lambda: set(self.top_windows()) - before)
+
+    def open_menu_window(self, title):
+        """Opens a menu and leaves it open; returns its pull-down window."""
+        self._open_file_menu()
+        self.keys(self.main, *(["Right"] * MENU_ORDER.index(title)),
+                  x=FILE_TITLE_AT[0], y=FILE_TITLE_AT[1])
+        left = {"File": 0, "View": 30, "Animate": 80}[title]  # title order on the bar
+        def probe():
+            found = [w for w in self.top_windows() if w not in (self.main, self.model)]
+            found = [w for w in found if self.geometry(w)[0] >= left and self.geometry(w)[3] > 30]
+            return found
+        return wait_for("the %s menu to open" % title, probe)[0]
+
+    # ---- file chooser
+
+    def set_clipboard(self, text):
+        stop(self.clipboard)
+        # -quiet keeps xclip in the foreground, so it can be stopped by its id
+        self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
+                                          env=self.env, stdin=subprocess.PIPE,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        wait_for("the clipboard to hold the name", lambda: subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], env=self.env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, timeout=TIMEOUT).stdout.decode() == text)
+
+    def choose_file(self, chooser_title, path):
+        """Types `path` into the open chooser's Filename field through the
+        clipboard (typing key by key fights the field's completion) and
+        confirms it."""
+        chooser = self.find_window(chooser_title)
+        self.set_clipboard(path)
+        x, y = CHOOSER_FILENAME_AT
+        self.click(chooser, x, y)
+        self.keys(chooser, "ctrl+a", "BackSpace", "ctrl+v", "Return", x=x, y=y)
+        self.wait_window_gone(chooser)
+
+    def cancel_chooser(self, chooser_title):
+        chooser = self.find_window(chooser_title)
+        self.keys(chooser, "Escape")
+        self.wait_window_gone(chooser)
+
+    def save_via_menu(self, item, chooser_title, path):
+        self.menu("File", item)
+        self.choose_file(chooser_title, path)
+
+    def new_alert(self):
+        """The alert box: a new untitled top-level window of the program."""
+        known = {self.main, self.model}
+        def probe():
+            return [w for w in self.top_windows() if w not in known
+                    and self.x("getwindowname", w, check=False).strip() == ""
+                    and self.geometry(w)[2] > 100]
+        return wait_for("an alert box", probe)[0]
+
+    # ---- pictures
+
+    def capture(self, window):
+        out = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        if out.returncode != 0:
+            raise AssertionError("import failed: %s" % out.stderr.decode().strip())
+        return parse_ppm(out.stdout)
+
+    def view(self):
+        """The model view's pixels as the X server holds them."""
+        return self.capture(self.model)
+
+    def wait_still(self, window=None):
+        """Waits until two captures in a row are equal; returns the picture."""
+        window = window or self.model
+        last = [self.capture(window)]
+        def probe():
+            now = self.capture(window)
+            same, last[0] = now == last[0], now
+            return same
+        wait_for("the picture to stop changing", probe)
+        return last[0]
+
+    def wait_change(self, before, window=None):
+        """Waits until the picture differs from `before`, then until it is
+        still; returns the still picture."""
+        window = window or self.model
+        wait_for("the picture to change", lambda: self.capture(window) != before)
+        return self.wait_still(window)
+
+    # ---- program state through its own files
+
+    def save_position(self, name):
+        path = self.path(name)
+        self.save_via_menu("Save Position File", "Save .pos File", path)
+        wait_for("%s to be written" % name, lambda: os.path.exists(path))
+        return read_position(path)
+
+    def exit(self):
+        """File > Exit; returns the exit status."""
+        self.menu("File", "Exit")
+        try:
+            return self.app.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end after File > Exit")
+
+
+def stop(proc):
+    """Ends a process this harness started, by its own id."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+# -------------------------------------------------------------- entry
+
+class FlowTest(unittest.TestCase):
+    """Base of the flow tests: self.session() names its evidence after the test."""
+
+    def session(self):
+        return Session("%s.%s" % (type(self).__name__, self._testMethodName))
+
+    def assertSame(self, a, b, msg=""):
+        diff = difference(a, b)
+        if diff is not None:
+            self.fail("%s%s" % (msg + ": " if msg else "", diff))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="one end-to-end flow of armaton")
+    parser.add_argument("--armaton", required=True, help="the program to drive")
+    parser.add_argument("--exporter", help="armaton-export, for reference files")
+    parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
+    parser.add_argument("--failures", required=True, help="folder for failure screenshots")
+    args, rest = parser.parse_known_args()
+    for key, value in vars(args).items():
+        setattr(CONFIG, key, value)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
