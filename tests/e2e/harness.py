@@ -164,6 +164,25 @@ def difference(a, b):
             % (count, largest, x0, x1, y0, y1))
 
 
+def scene_pixels(image):
+    """(x, y) of every pixel that is not the black background."""
+    rgb, w = image.rgb, image.width
+    return [((i // 3) % w, (i // 3) // w) for i in range(0, len(rgb), 3)
+            if rgb[i] or rgb[i + 1] or rgb[i + 2]]
+
+
+def coverage(image):
+    """How many pixels show the scene rather than the background."""
+    return len(scene_pixels(image))
+
+
+def centroid(image):
+    """Mean position of the scene's pixels."""
+    points = scene_pixels(image)
+    assert points, "the view shows nothing"
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
+
+
 # -------------------------------------------------------------- files
 
 def read_position(path):
