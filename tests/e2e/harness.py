@@ -46,6 +46,9 @@ MENUS = {
 }
 MENU_ORDER = ["File", "View", "Animate"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
+# Where each title's pull-down may start (its left edge sits under the
+# title): "File" at the bar's left end, "View" and "Animate" after it.
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 200)]
 
 # Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
 # each slider is a 20-pixel row. A horizontal value slider shows its value in
@@ -356,13 +359,19 @@ class Session:
         ids = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
         return [w for w in ids if self.is_viewable(w)]
 
-    def geometry(self, window):
-        """(x, y, width, height) of a window on the screen."""
+    def geometry(self, window, missing_ok=False):
+        """(x, y, width, height) of a window on the screen; None for a
+        window that has gone when missing_ok (menus come and go)."""
         out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
-                             stdout=subprocess.PIPE, timeout=TIMEOUT).stdout.decode()
-        field = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
-                field("Width"), field("Height"))
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             timeout=TIMEOUT).stdout.decode()
+        found = [re.search(label + r":\s+(-?\d+)", out) for label in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(found):
+            if missing_ok:
+                return None
+            raise AssertionError("window %d has no geometry: it has gone" % window)
+        return tuple(int(m.group(1)) for m in found)
 
     def move(self, window, x, y):
         self.x("windowmove", window, x, y)
@@ -391,6 +400,10 @@ class Session:
             x, y = w // 2, h // 2
         self.x("mousemove", "--window", window, x, y, "key", *keys)
 
+    def press(self, *keys):
+        """Keys to the window under the pointer, without moving it."""
+        self.x("key", *keys)
+
     def drag(self, window, button, start, end, steps=8):
         """Press at start, move to end in a few steps, release at end. The
         program may merge motion events; only the total distance counts."""
@@ -405,31 +418,39 @@ class Session:
     # ---- menus
 
     def menu(self, title, item):
-        """Opens the menu by a click on the first title, walks right to the
-        wanted title, then down to the item, and chooses it."""
-        popups = self._open_file_menu()
-        keys = ["Right"] * MENU_ORDER.index(title) + ["Down"] * (MENUS[title].index(item) + 1)
-        self.keys(self.main, *(keys + ["Return"]), x=FILE_TITLE_AT[0], y=FILE_TITLE_AT[1])
-        for w in popups:
-            wait_for("the menu to close", lambda: not self.is_viewable(w))
-
-    def _open_file_menu(self):
-        before = set(self.top_windows())
-        self.click(self.main, *FILE_TITLE_AT)
-        # the title and its pull-down are new top-level windows
-        return wait_for("the File menu to open", lambda: set(self.top_windows()) - before)
+        """Opens the menu and chooses the item: `Down` walks the items from
+        the top (dividers are skipped), `Return` chooses."""
+        popup = self.open_menu_window(title)
+        downs = ["Down"] * (MENUS[title].index(item) + 1)
+        self.press(*(downs + ["Return"]))
+        wait_for("the menu to close", lambda: not self.is_viewable(popup))
 
     def open_menu_window(self, title):
-        """Opens a menu and leaves it open; returns its pull-down window."""
-        self._open_file_menu()
-        self.keys(self.main, *(["Right"] * MENU_ORDER.index(title)),
-                  x=FILE_TITLE_AT[0], y=FILE_TITLE_AT[1])
-        left = {"File": 0, "View": 30, "Animate": 80}[title]  # title order on the bar
+        """Opens a menu by a click on the first title, then `Right` to the
+        wanted one, waiting for each pull-down before the next key. The
+        pointer stays where it clicked: a motion over a title would open that
+        title's menu again. Returns the pull-down."""
+        self.click(self.main, *FILE_TITLE_AT)
+        popup = self._pull_down(0)
+        for index in range(1, MENU_ORDER.index(title) + 1):
+            self.press("Right")
+            popup = self._pull_down(index)
+        return popup
+
+    def _pull_down(self, index):
+        """The pull-down of the index-th title: a new top-level window just
+        below the 25-pixel bar, its left edge under its title."""
+        lo, hi = MENU_TITLE_SPANS[index]
         def probe():
-            found = [w for w in self.top_windows() if w not in (self.main, self.model)]
-            found = [w for w in found if self.geometry(w)[0] >= left and self.geometry(w)[3] > 30]
-            return found
-        return wait_for("the %s menu to open" % title, probe)[0]
+            found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
+                     if w not in (self.main, self.model)]
+            return [w for w, g in found if g and lo <= g[0] < hi and g[1] >= 25]
+        title = MENU_ORDER[index]
+        popup = wait_for("the %s menu to open" % title, probe)[0]
+        # mapped first, drawn a moment later: wait for its labels
+        wait_for("the %s menu to draw" % title, lambda: min(self.capture(popup).rgb) < 60)
+        self.wait_still(popup)
+        return popup
 
     # ---- file chooser
 
@@ -469,9 +490,9 @@ class Session:
         """The alert box: a new untitled top-level window of the program."""
         known = {self.main, self.model}
         def probe():
-            return [w for w in self.top_windows() if w not in known
-                    and self.x("getwindowname", w, check=False).strip() == ""
-                    and self.geometry(w)[2] > 100]
+            found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
+                     if w not in known and self.x("getwindowname", w, check=False).strip() == ""]
+            return [w for w, g in found if g and g[2] > 100]
         return wait_for("an alert box", probe)[0]
 
     # ---- pictures
@@ -504,6 +525,18 @@ class Session:
         window = window or self.model
         wait_for("the picture to change", lambda: self.capture(window) != before)
         return self.wait_still(window)
+
+    def wait_for_picture(self, expected, what, window=None):
+        """Waits until the window shows exactly `expected`."""
+        window = window or self.model
+        last = [None]
+        def probe():
+            last[0] = self.capture(window)
+            return last[0] == expected
+        try:
+            wait_for(what, probe)
+        except AssertionError as error:
+            raise AssertionError("%s: %s" % (error, difference(last[0], expected)))
 
     # ---- program state through its own files
 
