@@ -57,6 +57,24 @@ PACK_X, PACK_Y, PACK_W, ROW_H = 145, 25, 225, 20
 PANEL_H = 300
 VALUE_BOX_W = 35
 
+# The control browser's lines start inside its 2-pixel frame.
+BROWSER_TOP, BROWSER_BOTTOM = 25 + 2, 325 - 2
+
+
+def browser_line_pitch(main):
+    """Height of a browser line (it follows the font), measured on the
+    screen: each of the first lines starts a run of rows with dark text."""
+    starts, inside = [], False
+    for y in range(BROWSER_TOP, BROWSER_BOTTOM):
+        dark = any(max(main.pixel(x, y)) < 100 for x in range(4, 100))
+        if dark and not inside:
+            starts.append(y)
+        inside = dark
+    if len(starts) < 3:
+        raise AssertionError("no lines of text in the control browser")
+    return starts[1] - starts[0]
+
+
 # The file chooser's Filename field, in chooser window coordinates: the
 # toolkit's chooser puts a 365 x 35 input at (115, 300), whose lower 25
 # pixels are the text box.
@@ -414,6 +432,20 @@ class Session:
                      x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "sleep", 0.02]
         args += ["sleep", 0.05, "mouseup", button]
         self.x(*args)
+
+    # ---- control browser
+
+    def select_controls(self, lines, ctrl=False):
+        """Clicks browser lines (counted from 1), with ctrl held when asked
+        (the multi-selection gesture); returns the main window once its
+        slider panel has changed and settled."""
+        before = self.capture(self.main)
+        pitch = browser_line_pitch(before)
+        for line in lines:
+            y = BROWSER_TOP + int((line - 0.5) * pitch)
+            self.click(self.main, 60, y, modifiers=("ctrl",) if ctrl else ())
+        wait_for("the slider panel to change", lambda: self.capture(self.main) != before)
+        return self.wait_still(self.main)
 
     # ---- menus
 

@@ -4,31 +4,12 @@ slider changes the picture and the value that a saved position file records
 for that control's index, and nothing else."""
 
 import harness
-from harness import FlowTest, PACK_W, PACK_X, PACK_Y, PANEL_H, ROW_H, VALUE_BOX_W, wait_for
-
-BROWSER_X, BROWSER_TOP, BROWSER_BOTTOM = 4, 25 + 2, 325 - 2  # inside the list's 2-pixel frame
+from harness import FlowTest, PACK_W, PACK_X, PACK_Y, PANEL_H, ROW_H, VALUE_BOX_W
 
 # initial values of the 51 controls, by index
 INITIAL = [0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, -68, 1, 1, -67, 68, 1, 1, -67,
            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.2, 0, 0, 0, 0, 0, 0, 0.8,
            0, 0, 0, 0, 0]
-
-
-def line_pitch(main):
-    """Height of a browser line, from the rows that hold text: each of the
-    first lines starts a run of rows with dark text pixels."""
-    starts, inside = [], False
-    for y in range(BROWSER_TOP, BROWSER_BOTTOM):
-        dark = any(max(main.pixel(x, y)) < 100 for x in range(BROWSER_X, 100))
-        if dark and not inside:
-            starts.append(y)
-        inside = dark
-    assert len(starts) >= 3, "no lines of text in the browser"
-    return starts[1] - starts[0]
-
-
-def line_centre(pitch, line):
-    return BROWSER_TOP + int((line - 0.5) * pitch)
 
 
 def panel_rows(main):
@@ -58,24 +39,16 @@ def label_image(main, pair):
 
 class ControlsFlow(FlowTest):
 
-    def select(self, s, lines, ctrl):
-        before = s.capture(s.main)
-        pitch = line_pitch(before)
-        for line in lines:
-            s.click(s.main, 60, line_centre(pitch, line), modifiers=("ctrl",) if ctrl else ())
-        wait_for("the slider panel to change", lambda: s.capture(s.main) != before)
-        return s.wait_still(s.main)
-
     def test_lines_1_and_3_show_two_pairs_in_index_order(self):
         with self.session() as s:
             self.assertEqual(set(panel_rows(s.capture(s.main))), {"empty"})
-            only_x = self.select(s, [1], ctrl=False)
+            only_x = s.select_controls([1], ctrl=False)
             self.assertEqual(panel_rows(only_x)[:3], ["label", "slider", "empty"])
-            only_z = self.select(s, [3], ctrl=False)
+            only_z = s.select_controls([3], ctrl=False)
             self.assertEqual(panel_rows(only_z)[:3], ["label", "slider", "empty"])
             self.assertNotEqual(label_image(only_x, 0), label_image(only_z, 0))
 
-            both = self.select(s, [1], ctrl=True)  # 3 is still selected
+            both = s.select_controls([1], ctrl=True)  # 3 is still selected
             kinds = panel_rows(both)
             self.assertEqual(kinds[:4], ["label", "slider", "label", "slider"])
             self.assertEqual(set(kinds[4:]), {"empty"}, kinds)
@@ -84,7 +57,7 @@ class ControlsFlow(FlowTest):
 
     def test_dragging_a_slider_changes_the_picture_and_the_saved_value(self):
         with self.session() as s:
-            self.select(s, [1, 3], ctrl=True)
+            s.select_controls([1, 3], ctrl=True)
             track_x = PACK_X + VALUE_BOX_W
             track_w = PACK_W - VALUE_BOX_W
             middle = track_x + track_w // 2  # the knob of a value halfway through its range

@@ -2,7 +2,7 @@
 program with status 0; Escape in either window changes nothing."""
 
 import harness
-from harness import FlowTest, wait_for
+from harness import FlowTest
 
 
 class StartupFlow(FlowTest):
@@ -29,12 +29,10 @@ class StartupFlow(FlowTest):
     def test_escape_in_either_window_changes_nothing(self):
         with self.session() as s:
             picture = s.view()
-            panel = s.capture(s.main)
             s.keys(s.main, "Escape", x=300, y=200)
             # X delivers events in order: once the click that follows the
             # Escape has shown its slider, the Escape has been handled too.
-            s.click(s.main, 30, 25 + 2 + 3)  # browser line 1
-            wait_for("the first control's slider to show", lambda: s.capture(s.main) != panel)
+            s.select_controls([1])
             s.keys(s.model, "Escape")
             s.drag(s.model, 3, (170, 150), (170, 160))  # a dolly drag: proof of delivery
             after = s.wait_change(picture)
