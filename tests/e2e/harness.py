@@ -422,16 +422,32 @@ class Session:
         """Keys to the window under the pointer, without moving it."""
         self.x("key", *keys)
 
-    def drag(self, window, button, start, end, steps=8):
-        """Press at start, move to end in a few steps, release at end. The
-        program may merge motion events; only the total distance counts."""
+    def drag(self, window, button, start, end, steps=4):
+        """Press at start, move to end in a few steps, release at end; every
+        step must move the picture in the view (camera drags and slider drags
+        both do).
+
+        The toolkit merges the motion events it reads in one batch into a
+        single move that it handles after the batch, so a release in the
+        same batch as the last motion ends the drag before that motion
+        counts. Each step therefore waits until the view shows its effect,
+        and the release goes out only then."""
         (x0, y0), (x1, y1) = start, end
-        args = ["mousemove", "--window", window, x0, y0, "mousedown", button, "sleep", 0.05]
+        picture = self.view()
+        self.x("mousemove", "--window", window, x0, y0, "mousedown", button)
         for i in range(1, steps + 1):
-            args += ["mousemove", "--window", window,
-                     x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "sleep", 0.02]
-        args += ["sleep", 0.05, "mouseup", button]
-        self.x(*args)
+            self.x("mousemove", "--window", window,
+                   x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            picture = self._changed(picture, "drag step %d of %d" % (i, steps))
+        self.x("mouseup", button)
+
+    def _changed(self, before, what):
+        found = [None]
+        def probe():
+            found[0] = self.view()
+            return found[0] != before
+        wait_for("the view to show %s" % what, probe)
+        return found[0]
 
     # ---- control browser
 

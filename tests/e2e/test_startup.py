@@ -34,7 +34,7 @@ class StartupFlow(FlowTest):
             # Escape has shown its slider, the Escape has been handled too.
             s.select_controls([1])
             s.keys(s.model, "Escape")
-            s.drag(s.model, 3, (170, 150), (170, 160))  # a dolly drag: proof of delivery
+            s.drag(s.model, 3, (170, 150), (170, 170))  # a dolly drag: proof of delivery
             after = s.wait_change(picture)
             self.assertTrue(s.is_viewable(s.main), "Escape closed the main window")
             self.assertTrue(s.is_viewable(s.model), "Escape closed the Model window")
@@ -42,7 +42,7 @@ class StartupFlow(FlowTest):
             self.assertEqual(s.geometry(s.model)[2:], harness.MODEL_SIZE)
             self.assertIsNone(s.app.poll(), "the program ended")
             # the windows still work: the same dolly back restores the picture
-            s.drag(s.model, 3, (170, 160), (170, 150))
+            s.drag(s.model, 3, (170, 170), (170, 150))
             self.assertSame(s.wait_change(after), picture, "view after dollying back")
             self.assertEqual(s.exit(), 0)
 
