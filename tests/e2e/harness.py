@@ -78,6 +78,7 @@ def browser_line_pitch(main):
 # The file chooser's Filename field, in chooser window coordinates: the
 # toolkit's chooser puts a 365 x 35 input at (115, 300), whose lower 25
 # pixels are the text box.
+CHOOSER_FILENAME_BOX = (115, 300, 365, 35)  # x, y, w, h
 CHOOSER_FILENAME_AT = (115 + 365 // 2, 300 + 35 - 12)
 
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
@@ -517,12 +518,20 @@ class Session:
     def choose_file(self, chooser_title, path):
         """Types `path` into the open chooser's Filename field through the
         clipboard (typing key by key fights the field's completion) and
-        confirms it."""
+        confirms it. The paste arrives some time after ctrl+v (the field
+        asks the clipboard's owner for the text), so Return waits until the
+        field shows something again."""
         chooser = self.find_window(chooser_title)
         self.set_clipboard(path)
-        x, y = CHOOSER_FILENAME_AT
-        self.click(chooser, x, y)
-        self.keys(chooser, "ctrl+a", "BackSpace", "ctrl+v", "Return", x=x, y=y)
+        field = lambda: self.capture(chooser).crop(*CHOOSER_FILENAME_BOX)
+        self.click(chooser, *CHOOSER_FILENAME_AT)
+        shown = field()
+        self.press("ctrl+a", "BackSpace")
+        wait_for("the Filename field to clear", lambda: field() != shown)
+        empty = self.wait_still(chooser).crop(*CHOOSER_FILENAME_BOX)
+        self.press("ctrl+v")
+        wait_for("the name to be pasted", lambda: field() != empty)
+        self.press("Return")
         self.wait_window_gone(chooser)
 
     def cancel_chooser(self, chooser_title):
