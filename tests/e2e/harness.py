@@ -19,8 +19,8 @@ whole "Model" window.
 import argparse
 import os
 import re
+import select
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -59,20 +59,6 @@ VALUE_BOX_W = 35
 
 # The control browser's lines start inside its 2-pixel frame.
 BROWSER_TOP, BROWSER_BOTTOM = 25 + 2, 325 - 2
-
-
-def browser_line_pitch(main):
-    """Height of a browser line (it follows the font), measured on the
-    screen: each of the first lines starts a run of rows with dark text."""
-    starts, inside = [], False
-    for y in range(BROWSER_TOP, BROWSER_BOTTOM):
-        dark = any(max(main.pixel(x, y)) < 100 for x in range(4, 100))
-        if dark and not inside:
-            starts.append(y)
-        inside = dark
-    if len(starts) < 3:
-        raise AssertionError("no lines of text in the control browser")
-    return starts[1] - starts[0]
 
 
 # The file chooser's Filename field, in chooser window coordinates: the
@@ -205,6 +191,20 @@ def centroid(image):
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
 
 
+def browser_line_pitch(main):
+    """Height of a browser line (it follows the font), measured on the
+    screen: each of the first lines starts a run of rows with dark text."""
+    starts, inside = [], False
+    for y in range(BROWSER_TOP, BROWSER_BOTTOM):
+        dark = any(max(main.pixel(x, y)) < 100 for x in range(4, 100))
+        if dark and not inside:
+            starts.append(y)
+        inside = dark
+    if len(starts) < 3:
+        raise AssertionError("no lines of text in the control browser")
+    return starts[1] - starts[0]
+
+
 # -------------------------------------------------------------- files
 
 def read_position(path):
@@ -256,7 +256,11 @@ class Session:
         for texture in ("bear.bmp", "fish.bmp"):
             shutil.copy(os.path.join(CONFIG.assets, texture), self.workdir)
         self.stderr_path = os.path.join(self.workdir, "stderr.txt")
-        self.shots = 0
+        # evidence of an earlier failed run of this test would only mislead
+        for old in (".ppm", ".stderr.txt"):
+            stale = os.path.join(CONFIG.failures, name + old)
+            if os.path.exists(stale):
+                os.remove(stale)
 
     # ---- life cycle
 
@@ -292,10 +296,13 @@ class Session:
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                break
             chunk = os.read(read_end, 16)
             if not chunk:
-                break
+                break  # the server ended
             number += chunk
         os.close(read_end)
         if not number.strip().isdigit():
