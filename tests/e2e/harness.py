@@ -205,6 +205,23 @@ def browser_line_pitch(main):
     return starts[1] - starts[0]
 
 
+def highlighted_item(popup, items):
+    """Which item of an open pull-down (a column of equally high items) is
+    highlighted in the selection colour, a dark blue; None if none is."""
+    rows = [y for y in range(popup.height)
+            if sum(1 for x in range(popup.width) if is_selection_blue(popup.pixel(x, y)))
+            > popup.width // 2]
+    if not rows:
+        return None
+    centre = (rows[0] + rows[-1]) / 2
+    return int(centre * items / popup.height)
+
+
+def is_selection_blue(rgb):
+    r, g, b = rgb
+    return b >= 100 and r < 60 and g < 60
+
+
 # -------------------------------------------------------------- files
 
 def read_position(path):
@@ -330,7 +347,7 @@ class Session:
             bar = self.capture(self.main).crop(0, 0, 120, 25)
             return any(max(bar.pixel(x, y)) < 64 for y in range(25) for x in range(120))
         wait_for("the menu bar to draw", menu_drawn)
-        self.wait_still()
+        self.sync()
 
     def keep_failure_evidence(self):
         os.makedirs(CONFIG.failures, exist_ok=True)
@@ -343,9 +360,12 @@ class Session:
         print("failure screenshot: %s.ppm" % stem, file=sys.stderr)
 
     def stderr(self):
+        """What the program wrote to standard error, without the list of
+        suppressions that a sanitizer build's leak checker adds at exit."""
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
-            return f.read()
+            text = f.read()
+        return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -469,16 +489,22 @@ class Session:
             y = BROWSER_TOP + int((line - 0.5) * pitch)
             self.click(self.main, 60, y, modifiers=("ctrl",) if ctrl else ())
         wait_for("the slider panel to change", lambda: self.capture(self.main) != before)
+        self.sync()  # every click handled, not only the first
         return self.wait_still(self.main)
 
     # ---- menus
 
     def menu(self, title, item):
         """Opens the menu and chooses the item: `Down` walks the items from
-        the top (dividers are skipped), `Return` chooses."""
+        the top (dividers are skipped), `Return` chooses. Return goes out
+        only once the pull-down shows the wanted item highlighted: a Return
+        that follows the Downs too closely is sometimes taken before them."""
         popup = self.open_menu_window(title)
-        downs = ["Down"] * (MENUS[title].index(item) + 1)
-        self.press(*(downs + ["Return"]))
+        index = MENUS[title].index(item)
+        self.press(*["Down"] * (index + 1))
+        wait_for("%r to be highlighted" % item,
+                 lambda: highlighted_item(self.capture(popup), len(MENUS[title])) == index)
+        self.press("Return")
         wait_for("the menu to close", lambda: not self.is_viewable(popup))
 
     def open_menu_window(self, title):
@@ -572,8 +598,26 @@ class Session:
         """The model view's pixels as the X server holds them."""
         return self.capture(self.model)
 
+    def sync(self):
+        """A round trip through the program's event loop: opens the File
+        menu, waits until it has drawn itself, and closes it again. The
+        program handles its events in order and draws every damaged window
+        before it waits for more, so once the pull-down shows its labels,
+        everything sent before the click has been handled and drawn."""
+        popup = self.open_menu_window("File")
+        self.press("Escape")
+        self.wait_window_gone(popup)
+
+    def settle(self):
+        """The view's picture once the program has caught up with every
+        input so far."""
+        self.sync()
+        return self.view()
+
     def wait_still(self, window=None):
-        """Waits until two captures in a row are equal; returns the picture."""
+        """Waits until two captures in a row are equal; returns the picture.
+        For windows other than the view, and for the view while something
+        else than input may change it."""
         window = window or self.model
         last = [self.capture(window)]
         def probe():
@@ -583,12 +627,11 @@ class Session:
         wait_for("the picture to stop changing", probe)
         return last[0]
 
-    def wait_change(self, before, window=None):
-        """Waits until the picture differs from `before`, then until it is
-        still; returns the still picture."""
-        window = window or self.model
-        wait_for("the picture to change", lambda: self.capture(window) != before)
-        return self.wait_still(window)
+    def wait_change(self, before):
+        """Waits until the view differs from `before`, then for the program
+        to catch up; returns the settled picture."""
+        wait_for("the picture to change", lambda: self.view() != before)
+        return self.settle()
 
     def wait_for_picture(self, expected, what, window=None):
         """Waits until the window shows exactly `expected`."""

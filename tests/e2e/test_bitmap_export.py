@@ -20,13 +20,13 @@ class BitmapExportFlow(FlowTest):
         return path
 
     def assert_file_is_the_view(self, s, name, size):
-        shown = s.wait_still()
+        shown = s.settle()  # also after a resize: drawn at the new size
         self.assertEqual((shown.width, shown.height), size)
         path = self.save(s, name)
         saved = read_bmp(path)
         self.assertSame(saved, shown, "%s against the X server's pixels" % name)
         # the chooser covered the view for a while: still the same picture
-        self.assertSame(s.wait_still(), shown, "view after the save")
+        self.assertSame(s.settle(), shown, "view after the save")
         return path, saved
 
     def test_file_equals_the_view_at_start_and_after_resizing(self):
@@ -40,10 +40,7 @@ class BitmapExportFlow(FlowTest):
                                stderr=subprocess.DEVNULL, timeout=harness.TIMEOUT)
                 self.assertSame(read_bmp(reference), saved, "armaton-export's picture")
             for width, height in [(400, 350), (341, 200), (340, 296)]:
-                before = s.view()
                 s.resize(s.model, width, height)
-                wait_for("the view to redraw at %dx%d" % (width, height),
-                         lambda: s.view() != before)
                 path, _ = self.assert_file_is_the_view(s, "size%dx%d.bmp" % (width, height),
                                                        (width, height))
                 row = (width * 3 + 3) // 4 * 4
@@ -69,7 +66,7 @@ class BitmapExportFlow(FlowTest):
             s.menu("File", "Save Bitmap File")
             s.cancel_chooser(CHOOSER)
             self.assertEqual(s.files(), files)
-            self.assertSame(s.wait_still(), start)
+            self.assertSame(s.settle(), start)
 
 
 if __name__ == "__main__":

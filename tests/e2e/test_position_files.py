@@ -46,10 +46,14 @@ class PositionFilesFlow(FlowTest):
             self.assertNotEqual(text.split("\n")[0], harness.DEFAULT_CAMERA)
             self.assertGreater(controls[0], 0)
 
-            # Loading what was saved settles the values in single precision;
-            # from then on loading the file always gives the same picture.
+            # Loading what was saved rounds the values to single precision, a
+            # change too small to wait for: move the camera first, so that the
+            # load must change the picture. From then on loading the file
+            # always gives the same picture.
+            s.drag(s.model, 1, (170, 150), (200, 150))
+            moved_away = s.settle()
             self.open_file(s, saved)
-            posed = s.wait_still()
+            posed = s.wait_change(moved_away)
             camera2, controls2 = s.save_position("resaved.pos")
             for a, b in zip(camera + list(controls.values()), camera2 + list(controls2.values())):
                 self.assertAlmostEqual(a, b, delta=1.5e-6)
@@ -77,7 +81,7 @@ class PositionFilesFlow(FlowTest):
             self.open_file(s, missing)
             line = "Error: couldn't read position file %s\n" % missing
             wait_for("the error line", lambda: s.stderr() == line)
-            self.assertSame(s.wait_still(), picture, "picture after the failed open")
+            self.assertSame(s.settle(), picture, "picture after the failed open")
             self.assertEqual(read_saved(s, "after.pos"), before)
             self.assertFalse(os.path.exists(missing))
 
@@ -86,7 +90,7 @@ class PositionFilesFlow(FlowTest):
             picture = s.view()
             s.menu("File", "Open Position File")
             s.cancel_chooser(OPEN)
-            self.assertSame(s.wait_still(), picture)
+            self.assertSame(s.settle(), picture)
             self.assertEqual(read_saved(s, "after.pos").split("\n")[0], harness.DEFAULT_CAMERA)
             self.assertEqual(s.stderr(), "")
 

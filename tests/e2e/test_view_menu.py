@@ -40,7 +40,7 @@ class ViewMenuFlow(FlowTest):
             s.menu("View", "Normal")
             s.menu("View", "Medium Quality")
             s.menu("View", "Medium Quality")
-            self.assertSame(s.wait_still(), start, "start picture against Normal + Medium")
+            self.assertSame(s.settle(), start, "start picture against Normal + Medium")
 
     def test_every_mode_and_quality_draws_a_different_picture(self):
         with self.session() as s:
