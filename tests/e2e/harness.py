@@ -1,0 +1,700 @@
+"""Drives the real armaton program the way a person does: under its own X
+server, with the mouse and keyboard (xdotool), the clipboard (xclip) and
+window screenshots (ImageMagick's import).
+
+Every test starts a Session: a private Xvfb display, a fresh temporary
+working folder holding copies of bear.bmp and fish.bmp, and the program
+itself, with its two windows moved apart. Leaving the session always ends
+the program, the clipboard server and the display; when the test failed, a
+screenshot of the whole screen and the program's standard error are kept in
+the failure folder first.
+
+Positions on screen come from the windows' fixed layout: the main window's
+menu bar is 25 pixels high across the top, the control browser fills
+(0, 25, 140, 300), the slider panel (145, 25, 250, 300) and its pack of
+225-pixel-wide, 20-pixel-high label and slider rows; the view fills the
+whole "Model" window.
+"""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+MAIN_TITLE = "TRN204 Armaton (VI04)"
+MODEL_TITLE = "Model"
+MAIN_SIZE = (395, 326)
+MODEL_SIZE = (340, 296)
+MAIN_AT = (0, 0)      # where the tests put the main window
+MODEL_AT = (500, 0)   # and the "Model" window, clear of the menus
+
+# The menu table: titles, and under each the items in order (dividers are
+# not items: the keyboard skips them).
+MENUS = {
+    "File": ["Save Raytracer File", "Save Bitmap File", "Open Position File",
+             "Save Position File", "Exit"],
+    "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
+             "Medium Quality", "Low Quality", "Poor Quality"],
+    "Animate": ["Enable"],
+}
+MENU_ORDER = ["File", "View", "Animate"]
+FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
+# Where each title's pull-down may start (its left edge sits under the
+# title): "File" at the bar's left end, "View" and "Animate" after it.
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 200)]
+
+# Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
+# each slider is a 20-pixel row. A horizontal value slider shows its value in
+# a 35-pixel box at its left and its track in the rest.
+PACK_X, PACK_Y, PACK_W, ROW_H = 145, 25, 225, 20
+PANEL_H = 300
+VALUE_BOX_W = 35
+
+# The control browser's lines start inside its 2-pixel frame.
+BROWSER_TOP, BROWSER_BOTTOM = 25 + 2, 325 - 2
+
+
+# The file chooser's Filename field, in chooser window coordinates: the
+# toolkit's chooser puts a 365 x 35 input at (115, 300), whose lower 25
+# pixels are the text box.
+CHOOSER_FILENAME_BOX = (115, 300, 365, 35)  # x, y, w, h
+CHOOSER_FILENAME_AT = (115 + 365 // 2, 300 + 35 - 12)
+
+TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
+
+CONFIG = argparse.Namespace(armaton=None, exporter=None, assets=None, failures=None)
+
+
+# ---------------------------------------------------------------- images
+
+class Image:
+    """RGB pixels, top row first, 3 bytes per pixel."""
+
+    def __init__(self, width, height, rgb):
+        assert len(rgb) == width * height * 3, "pixel data does not match the size"
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        rows = [self.rgb[((y + r) * self.width + x) * 3:((y + r) * self.width + x + w) * 3]
+                for r in range(h)]
+        return Image(w, h, b"".join(rows))
+
+    def __eq__(self, other):
+        return (isinstance(other, Image) and self.width == other.width
+                and self.height == other.height and self.rgb == other.rgb)
+
+    def __hash__(self):
+        return hash((self.width, self.height, self.rgb))
+
+    def save_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.rgb)
+
+
+def parse_ppm(data):
+    """A binary PPM (P6, maxval 255), as ImageMagick writes it."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pos += 1  # the single whitespace byte after maxval
+    return Image(width, height, data[pos:pos + width * height * 3])
+
+
+def read_bmp(path):
+    """An uncompressed 24-bit BMP, as any viewer would read it: checks the
+    headers, honours the row padding and the bottom-up row order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise ValueError("%s: no BM signature" % path)
+    file_size, _, offset = struct.unpack_from("<IIi", data, 2)
+    header_size, width, height, planes, bpp, compression, image_size = \
+        struct.unpack_from("<IiiHHII", data, 14)
+    if file_size != len(data):
+        raise ValueError("%s: size field %d, file %d bytes" % (path, file_size, len(data)))
+    if header_size < 40 or planes != 1 or bpp != 24 or compression != 0:
+        raise ValueError("%s: not an uncompressed 24-bit BMP" % path)
+    bottom_up = height > 0
+    height = abs(height)
+    stride = (width * 3 + 3) // 4 * 4
+    if offset + stride * height > len(data):
+        raise ValueError("%s: pixel data is cut short" % path)
+    rows = []
+    for r in range(height):
+        src = offset + stride * ((height - 1 - r) if bottom_up else r)
+        bgr = data[src:src + width * 3]
+        rgb = bytearray(len(bgr))
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        rows.append(bytes(rgb))
+    return Image(width, height, b"".join(rows))
+
+
+def difference(a, b):
+    """None when equal, else a short description of where they differ."""
+    if (a.width, a.height) != (b.width, b.height):
+        return "sizes differ: %dx%d and %dx%d" % (a.width, a.height, b.width, b.height)
+    if a.rgb == b.rgb:
+        return None
+    count, largest = 0, 0
+    x0, y0, x1, y1 = a.width, a.height, -1, -1
+    for i in range(0, len(a.rgb), 3):
+        d = max(abs(a.rgb[i + k] - b.rgb[i + k]) for k in range(3))
+        if d:
+            count += 1
+            largest = max(largest, d)
+            x, y = (i // 3) % a.width, (i // 3) // a.width
+            x0, y0, x1, y1 = min(x0, x), min(y0, y), max(x1, x), max(y1, y)
+    return ("%d pixels differ (largest channel difference %d) within x %d..%d, y %d..%d"
+            % (count, largest, x0, x1, y0, y1))
+
+
+def scene_pixels(image):
+    """(x, y) of every pixel that is not the black background."""
+    rgb, w = image.rgb, image.width
+    return [((i // 3) % w, (i // 3) // w) for i in range(0, len(rgb), 3)
+            if rgb[i] or rgb[i + 1] or rgb[i + 2]]
+
+
+def coverage(image):
+    """How many pixels show the scene rather than the background."""
+    return len(scene_pixels(image))
+
+
+def centroid(image):
+    """Mean position of the scene's pixels."""
+    points = scene_pixels(image)
+    assert points, "the view shows nothing"
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
+
+
+def browser_line_pitch(main):
+    """Height of a browser line (it follows the font), measured on the
+    screen: each of the first lines starts a run of rows with dark text."""
+    starts, inside = [], False
+    for y in range(BROWSER_TOP, BROWSER_BOTTOM):
+        dark = any(max(main.pixel(x, y)) < 100 for x in range(4, 100))
+        if dark and not inside:
+            starts.append(y)
+        inside = dark
+    if len(starts) < 3:
+        raise AssertionError("no lines of text in the control browser")
+    return starts[1] - starts[0]
+
+
+def highlighted_item(popup, items):
+    """Which item of an open pull-down (a column of equally high items) is
+    highlighted in the selection colour, a dark blue; None if none is."""
+    rows = [y for y in range(popup.height)
+            if sum(1 for x in range(popup.width) if is_selection_blue(popup.pixel(x, y)))
+            > popup.width // 2]
+    if not rows:
+        return None
+    centre = (rows[0] + rows[-1]) / 2
+    return int(centre * items / popup.height)
+
+
+def is_selection_blue(rgb):
+    r, g, b = rgb
+    return b >= 100 and r < 60 and g < 60
+
+
+# -------------------------------------------------------------- files
+
+def read_position(path):
+    """(camera numbers, {control index: value}) of a saved position file."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    camera = [float(v) for v in lines[0].split(" ")]
+    controls = {}
+    for line in lines[1:]:
+        if line:
+            index, value = line.split(" ")
+            controls[int(index)] = float(value)
+    return camera, controls
+
+
+ELEVATION, AZIMUTH, DOLLY, TWIST, LOOK_X, LOOK_Y, LOOK_Z = range(7)
+DEFAULT_CAMERA = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000"
+
+
+# -------------------------------------------------------------- waiting
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.05):
+    """Polls probe() until it returns something true; returns that value.
+    Fails the test with `what` when the timeout runs out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def escape_title(title):
+    """xdotool takes a regular expression: match the title exactly."""
+    return "^" + re.escape(title) + "$"
+
+
+# -------------------------------------------------------------- session
+
+class Session:
+    """One run of the program on its own display; use it with `with`."""
+
+    def __init__(self, name):
+        self.name = name
+        self.xvfb = self.app = self.clipboard = self.stderr_file = None
+        self.workdir = tempfile.mkdtemp(prefix="armaton-e2e-")
+        for texture in ("bear.bmp", "fish.bmp"):
+            shutil.copy(os.path.join(CONFIG.assets, texture), self.workdir)
+        self.stderr_path = os.path.join(self.workdir, "stderr.txt")
+        # evidence of an earlier failed run of this test would only mislead
+        for old in (".ppm", ".stderr.txt"):
+            stale = os.path.join(CONFIG.failures, name + old)
+            if os.path.exists(stale):
+                os.remove(stale)
+
+    # ---- life cycle
+
+    def __enter__(self):
+        try:
+            self._start_display()
+            self._start_program()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is not None and self.xvfb is not None:
+                self.keep_failure_evidence()
+        finally:
+            for proc in (self.app, self.clipboard, self.xvfb):
+                stop(proc)
+            if self.stderr_file is not None:
+                self.stderr_file.close()
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        return False
+
+    def _start_display(self):
+        # -displayfd: the server picks a free display number and tells us,
+        # so tests running side by side never collide.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                break
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break  # the server ended
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise AssertionError("Xvfb did not report a display number")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("XAUTHORITY", None)
+
+    def _start_program(self):
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.app = subprocess.Popen([CONFIG.armaton], cwd=self.workdir, env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=self.stderr_file)
+        self.main = self.find_window(MAIN_TITLE)
+        self.model = self.find_window(MODEL_TITLE)
+        self.move(self.main, *MAIN_AT)
+        self.move(self.model, *MODEL_AT)
+        self.wait_drawn()
+
+    def wait_drawn(self):
+        """Until both windows have drawn themselves: a freshly mapped window
+        is plain grey, the drawn view has a black background and the menu bar
+        dark title text."""
+        wait_for("the view to draw the scene", lambda: self.view().pixel(0, 0) == (0, 0, 0))
+        def menu_drawn():
+            bar = self.capture(self.main).crop(0, 0, 120, 25)
+            return any(max(bar.pixel(x, y)) < 64 for y in range(25) for x in range(120))
+        wait_for("the menu bar to draw", menu_drawn)
+        self.sync()
+
+    def keep_failure_evidence(self):
+        os.makedirs(CONFIG.failures, exist_ok=True)
+        stem = os.path.join(CONFIG.failures, self.name)
+        try:
+            self.capture("root").save_ppm(stem + ".ppm")
+        except Exception as error:  # the evidence must not hide the failure
+            print("no failure screenshot: %s" % error, file=sys.stderr)
+        shutil.copy(self.stderr_path, stem + ".stderr.txt")
+        print("failure screenshot: %s.ppm" % stem, file=sys.stderr)
+
+    def stderr(self):
+        """What the program wrote to standard error, without the list of
+        suppressions that a sanitizer build's leak checker adds at exit."""
+        self.stderr_file.flush()
+        with open(self.stderr_path) as f:
+            text = f.read()
+        return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
+
+    def path(self, name):
+        return os.path.join(self.workdir, name)
+
+    def files(self):
+        return sorted(os.listdir(self.workdir))
+
+    # ---- X tools
+
+    def x(self, *args, check=True):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        if check and result.returncode != 0:
+            raise AssertionError("xdotool %s: %s" % (" ".join(map(str, args)),
+                                                     result.stderr.decode().strip()))
+        return result.stdout.decode()
+
+    def visible_windows(self, title):
+        out = self.x("search", "--onlyvisible", "--name", escape_title(title), check=False)
+        return [int(w) for w in out.split()]
+
+    def find_window(self, title):
+        return wait_for("a window titled %r" % title, lambda: self.visible_windows(title))[0]
+
+    def wait_window_gone(self, window):
+        wait_for("window %d to close" % window, lambda: not self.is_viewable(window))
+
+    def is_viewable(self, window):
+        result = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        return result.returncode == 0 and b"IsViewable" in result.stdout
+
+    def top_windows(self):
+        """Ids of the viewable top-level windows, in stacking order."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env,
+                             stdout=subprocess.PIPE, timeout=TIMEOUT).stdout.decode()
+        ids = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        return [w for w in ids if self.is_viewable(w)]
+
+    def geometry(self, window, missing_ok=False):
+        """(x, y, width, height) of a window on the screen; None for a
+        window that has gone when missing_ok (menus come and go)."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             timeout=TIMEOUT).stdout.decode()
+        found = [re.search(label + r":\s+(-?\d+)", out) for label in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(found):
+            if missing_ok:
+                return None
+            raise AssertionError("window %d has no geometry: it has gone" % window)
+        return tuple(int(m.group(1)) for m in found)
+
+    def move(self, window, x, y):
+        self.x("windowmove", window, x, y)
+        wait_for("window %d at %d,%d" % (window, x, y),
+                 lambda: self.geometry(window)[:2] == (x, y))
+
+    def resize(self, window, width, height):
+        self.x("windowsize", window, width, height)
+        wait_for("window %d to be %dx%d" % (window, width, height),
+                 lambda: self.geometry(window)[2:] == (width, height))
+
+    # ---- input: keys go to the window under the pointer
+
+    def click(self, window, x, y, button=1, modifiers=()):
+        args = ["mousemove", "--window", window, x, y]
+        for m in modifiers:
+            args += ["keydown", m]
+        args += ["click", button]
+        for m in reversed(modifiers):
+            args += ["keyup", m]
+        self.x(*args)
+
+    def keys(self, window, *keys, x=None, y=None):
+        if x is None:
+            _, _, w, h = self.geometry(window)
+            x, y = w // 2, h // 2
+        self.x("mousemove", "--window", window, x, y, "key", *keys)
+
+    def press(self, *keys):
+        """Keys to the window under the pointer, without moving it."""
+        self.x("key", *keys)
+
+    def drag(self, window, button, start, end, steps=4):
+        """Press at start, move to end in a few steps, release at end; every
+        step must move the picture in the view (camera drags and slider drags
+        both do).
+
+        The toolkit merges the motion events it reads in one batch into a
+        single move that it handles after the batch, so a release in the
+        same batch as the last motion ends the drag before that motion
+        counts. Each step therefore waits until the view shows its effect,
+        and the release goes out only then."""
+        (x0, y0), (x1, y1) = start, end
+        picture = self.view()
+        self.x("mousemove", "--window", window, x0, y0, "mousedown", button)
+        for i in range(1, steps + 1):
+            self.x("mousemove", "--window", window,
+                   x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            picture = self._changed(picture, "drag step %d of %d" % (i, steps))
+        self.x("mouseup", button)
+
+    def _changed(self, before, what):
+        found = [None]
+        def probe():
+            found[0] = self.view()
+            return found[0] != before
+        wait_for("the view to show %s" % what, probe)
+        return found[0]
+
+    # ---- control browser
+
+    def select_controls(self, lines, ctrl=False):
+        """Clicks browser lines (counted from 1), with ctrl held when asked
+        (the multi-selection gesture); returns the main window once its
+        slider panel has changed and settled."""
+        before = self.capture(self.main)
+        pitch = browser_line_pitch(before)
+        for line in lines:
+            y = BROWSER_TOP + int((line - 0.5) * pitch)
+            self.click(self.main, 60, y, modifiers=("ctrl",) if ctrl else ())
+        wait_for("the slider panel to change", lambda: self.capture(self.main) != before)
+        self.sync()  # every click handled, not only the first
+        return self.wait_still(self.main)
+
+    # ---- menus
+
+    def menu(self, title, item):
+        """Opens the menu and chooses the item: `Down` walks the items from
+        the top (dividers are skipped), `Return` chooses. Return goes out
+        only once the pull-down shows the wanted item highlighted: a Return
+        that follows the Downs too closely is sometimes taken before them."""
+        popup = self.open_menu_window(title)
+        index = MENUS[title].index(item)
+        self.press(*["Down"] * (index + 1))
+        wait_for("%r to be highlighted" % item,
+                 lambda: highlighted_item(self.capture(popup), len(MENUS[title])) == index)
+        self.press("Return")
+        wait_for("the menu to close", lambda: not self.is_viewable(popup))
+
+    def open_menu_window(self, title):
+        """Opens a menu by a click on the first title, then `Right` to the
+        wanted one, waiting for each pull-down before the next key. The
+        pointer stays where it clicked: a motion over a title would open that
+        title's menu again. Returns the pull-down."""
+        self.click(self.main, *FILE_TITLE_AT)
+        popup = self._pull_down(0)
+        for index in range(1, MENU_ORDER.index(title) + 1):
+            self.press("Right")
+            popup = self._pull_down(index)
+        return popup
+
+    def _pull_down(self, index):
+        """The pull-down of the index-th title: a new top-level window just
+        below the 25-pixel bar, its left edge under its title."""
+        lo, hi = MENU_TITLE_SPANS[index]
+        def probe():
+            found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
+                     if w not in (self.main, self.model)]
+            return [w for w, g in found if g and lo <= g[0] < hi and g[1] >= 25]
+        title = MENU_ORDER[index]
+        popup = wait_for("the %s menu to open" % title, probe)[0]
+        # mapped first, drawn a moment later: wait for its labels
+        wait_for("the %s menu to draw" % title, lambda: min(self.capture(popup).rgb) < 60)
+        self.wait_still(popup)
+        return popup
+
+    # ---- file chooser
+
+    def set_clipboard(self, text):
+        stop(self.clipboard)
+        # -quiet keeps xclip in the foreground, so it can be stopped by its id
+        self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
+                                          env=self.env, stdin=subprocess.PIPE,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        wait_for("the clipboard to hold the name", lambda: subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], env=self.env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, timeout=TIMEOUT).stdout.decode() == text)
+
+    def choose_file(self, chooser_title, path):
+        """Types `path` into the open chooser's Filename field through the
+        clipboard (typing key by key fights the field's completion) and
+        confirms it. The paste arrives some time after ctrl+v (the field
+        asks the clipboard's owner for the text), so Return waits until the
+        field shows something again."""
+        chooser = self.find_window(chooser_title)
+        self.set_clipboard(path)
+        field = lambda: self.capture(chooser).crop(*CHOOSER_FILENAME_BOX)
+        self.click(chooser, *CHOOSER_FILENAME_AT)
+        shown = field()
+        self.press("ctrl+a", "BackSpace")
+        wait_for("the Filename field to clear", lambda: field() != shown)
+        empty = self.wait_still(chooser).crop(*CHOOSER_FILENAME_BOX)
+        self.press("ctrl+v")
+        wait_for("the name to be pasted", lambda: field() != empty)
+        self.press("Return")
+        self.wait_window_gone(chooser)
+
+    def cancel_chooser(self, chooser_title):
+        chooser = self.find_window(chooser_title)
+        self.keys(chooser, "Escape")
+        self.wait_window_gone(chooser)
+
+    def save_via_menu(self, item, chooser_title, path):
+        self.menu("File", item)
+        self.choose_file(chooser_title, path)
+
+    def new_alert(self):
+        """The alert box: a new untitled top-level window of the program."""
+        known = {self.main, self.model}
+        def probe():
+            found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
+                     if w not in known and self.x("getwindowname", w, check=False).strip() == ""]
+            return [w for w, g in found if g and g[2] > 100]
+        return wait_for("an alert box", probe)[0]
+
+    # ---- pictures
+
+    def capture(self, window):
+        out = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        if out.returncode != 0:
+            raise AssertionError("import failed: %s" % out.stderr.decode().strip())
+        return parse_ppm(out.stdout)
+
+    def view(self):
+        """The model view's pixels as the X server holds them."""
+        return self.capture(self.model)
+
+    def sync(self):
+        """A round trip through the program's event loop: opens the File
+        menu, waits until it has drawn itself, and closes it again. The
+        program handles its events in order and draws every damaged window
+        before it waits for more, so once the pull-down shows its labels,
+        everything sent before the click has been handled and drawn."""
+        popup = self.open_menu_window("File")
+        self.press("Escape")
+        self.wait_window_gone(popup)
+
+    def settle(self):
+        """The view's picture once the program has caught up with every
+        input so far."""
+        self.sync()
+        return self.view()
+
+    def wait_still(self, window=None):
+        """Waits until two captures in a row are equal; returns the picture.
+        For windows other than the view, and for the view while something
+        else than input may change it."""
+        window = window or self.model
+        last = [self.capture(window)]
+        def probe():
+            now = self.capture(window)
+            same, last[0] = now == last[0], now
+            return same
+        wait_for("the picture to stop changing", probe)
+        return last[0]
+
+    def wait_change(self, before):
+        """Waits until the view differs from `before`, then for the program
+        to catch up; returns the settled picture."""
+        wait_for("the picture to change", lambda: self.view() != before)
+        return self.settle()
+
+    def wait_for_picture(self, expected, what, window=None):
+        """Waits until the window shows exactly `expected`."""
+        window = window or self.model
+        last = [None]
+        def probe():
+            last[0] = self.capture(window)
+            return last[0] == expected
+        try:
+            wait_for(what, probe)
+        except AssertionError as error:
+            raise AssertionError("%s: %s" % (error, difference(last[0], expected)))
+
+    # ---- program state through its own files
+
+    def save_position(self, name):
+        path = self.path(name)
+        self.save_via_menu("Save Position File", "Save .pos File", path)
+        wait_for("%s to be written" % name, lambda: os.path.exists(path))
+        return read_position(path)
+
+    def exit(self):
+        """File > Exit; returns the exit status."""
+        self.menu("File", "Exit")
+        try:
+            return self.app.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end after File > Exit")
+
+
+def stop(proc):
+    """Ends a process this harness started, by its own id."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+# -------------------------------------------------------------- entry
+
+class FlowTest(unittest.TestCase):
+    """Base of the flow tests: self.session() names its evidence after the test."""
+
+    def session(self):
+        return Session("%s.%s" % (type(self).__name__, self._testMethodName))
+
+    def assertSame(self, a, b, msg=""):
+        diff = difference(a, b)
+        if diff is not None:
+            self.fail("%s%s" % (msg + ": " if msg else "", diff))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="one end-to-end flow of armaton")
+    parser.add_argument("--armaton", required=True, help="the program to drive")
+    parser.add_argument("--exporter", help="armaton-export, for reference files")
+    parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
+    parser.add_argument("--failures", required=True, help="folder for failure screenshots")
+    args, rest = parser.parse_known_args()
+    for key, value in vars(args).items():
+        setattr(CONFIG, key, value)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
