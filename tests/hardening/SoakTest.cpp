@@ -198,7 +198,9 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
         ASSERT_EQ(stats.bearTexture != 0, bearReadable) << "draw " << draw;
         ASSERT_EQ(stats.fishPixelsAlive, fishReadable) << "draw " << draw;
         ASSERT_EQ(stats.bearPixelsAlive, bearReadable) << "draw " << draw;
-        if (fishReadable && bearReadable) ASSERT_NE(stats.fishTexture, stats.bearTexture) << "draw " << draw;
+        if (fishReadable && bearReadable) {
+            ASSERT_NE(stats.fishTexture, stats.bearTexture) << "draw " << draw;
+        }
         highestName = std::max({highestName, stats.fishTexture, stats.bearTexture});
 
         if (draw % DeepCheckEvery == 0) {
@@ -218,7 +220,9 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
             if (draw <= WarmUpDraws) warm = std::max(warm, rss);
             else peak = std::max(peak, rss);
             final = rss;
-            if (draw % 1000 == 0)
+            if (draw % 1000 == 0 && Sanitized)
+                std::printf("soak: draw %5d, resident memory %.1f MiB\n", draw, rss / 1048576.0);
+            else if (draw % 1000 == 0)  // the C library's own count; the sanitizer's allocator keeps none
                 std::printf("soak: draw %5d, resident memory %.1f MiB, heap in use %.1f MiB\n", draw,
                             rss / 1048576.0, mallinfo2().uordblks / 1048576.0);
         }
