@@ -27,13 +27,18 @@ namespace {
 struct SaveCommand {
     const char* name;
     const char* extension;
-    bool (ArmatonWindows::*run)(const char* path);
+    bool (*run)(ArmatonWindows& windows, const char* path);
+    bool quiet;  // the batch exporter's variant: no message of its own
 };
 
 const SaveCommand saveCommands[] = {
-    {"RayFile", ".ray", &ArmatonWindows::exportRayFile},
-    {"Bitmap", ".bmp", &ArmatonWindows::exportBitmapFile},
-    {"PositionFile", ".pos", &ArmatonWindows::storePositionFile},
+    {"RayFile", ".ray", [](ArmatonWindows& w, const char* path) { return w.exportRayFile(path); }, false},
+    {"Bitmap", ".bmp", [](ArmatonWindows& w, const char* path) { return w.exportBitmapFile(path); }, false},
+    {"PositionFile", ".pos", [](ArmatonWindows& w, const char* path) { return w.storePositionFile(path); }, false},
+    {"QuietRayFile", ".ray",
+     [](ArmatonWindows& w, const char* path) { return w.writeRayFile(path) == ArmatonWindows::RayFileResult::Written; },
+     true},
+    {"QuietBitmap", ".bmp", [](ArmatonWindows& w, const char* path) { return w.writeBitmapFile(path); }, true},
 };
 
 void PrintTo(const SaveCommand& command, std::ostream* out) { *out << command.name; }
@@ -55,8 +60,10 @@ void PrintTo(Fault fault, std::ostream* out) { *out << faultName(fault); }
 // What the user is told: the ray export always warns about the format on
 // standard error and alerts "Error opening file." when the file cannot be
 // created, "Error writing file." when its bytes cannot all be stored; the
-// bitmap and position saves print one line naming the file.
+// bitmap and position saves print one line naming the file. The quiet
+// variants that armaton-export calls say nothing and leave it to their caller.
 std::string expectedStderr(const SaveCommand& command, const std::string& path) {
+    if (command.quiet) return "";
     const std::string name = command.name;
     if (name == "RayFile") return "Ray file format output is buggy (kwar)\n";
     if (name == "Bitmap") return "Error: couldn't write bitmap file " + path + "\n";
@@ -64,7 +71,7 @@ std::string expectedStderr(const SaveCommand& command, const std::string& path) 
 }
 
 std::vector<std::string> expectedAlerts(const SaveCommand& command, Fault fault) {
-    if (std::string(command.name) != "RayFile") return {};
+    if (command.quiet || std::string(command.name) != "RayFile") return {};
     const bool created = fault == Fault::FullDevice || fault == Fault::FullDisk;
     return {created ? "Error writing file." : "Error opening file."};
 }
@@ -103,7 +110,7 @@ protected:
     void saveAndExpectFailure(const SaveCommand& command, Fault fault, const std::string& path) {
         const size_t alertsBefore = dismissedDialogMessages().size();
         ::testing::internal::CaptureStderr();
-        const bool saved = (windows->*command.run)(path.c_str());
+        const bool saved = command.run(*windows, path.c_str());
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(saved) << "a failed save reported as success";
         EXPECT_EQ(said, expectedStderr(command, path));
@@ -170,7 +177,7 @@ TEST_P(SaveFault, IsReportedAndLosesNothing) {
         // Once there is room again the same command saves, replacing the file.
         ASSERT_EQ(std::remove((folder + "/filler").c_str()), 0);
         ::testing::internal::CaptureStderr();
-        EXPECT_TRUE((windows->*command.run)(path.c_str()));
+        EXPECT_TRUE(command.run(*windows, path.c_str()));
         ::testing::internal::GetCapturedStderr();
         EXPECT_NE(readBytes(path), before);
         EXPECT_GT(fileSize(path), 0);
