@@ -43,7 +43,7 @@ bool allFinite(const float* values, int count) {
     return true;
 }
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The running viewer in a scratch folder holding copies of the two textures,
 // with the animation off so that a pose always gives the same picture.
@@ -351,8 +351,8 @@ TEST_P(DegenerateView, DrawsWithFiniteMatricesAndRecovers) {
     camera().setDolly(GetParam().dolly);
     drawChecked();
 
-    EXPECT_TRUE(finite(camera().getPosition()));
-    EXPECT_TRUE(finite(camera().getUp()));
+    EXPECT_TRUE(isFinite(camera().getPosition()));
+    EXPECT_TRUE(isFinite(camera().getUp()));
     float modelview[16], projection[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -363,7 +363,7 @@ TEST_P(DegenerateView, DrawsWithFiniteMatricesAndRecovers) {
     camera().beginDrag(OrbitCamera::Pan, 100, 100);
     camera().drag(120, 90);
     camera().endDrag(120, 90);
-    EXPECT_TRUE(finite(camera().getLookAt()));
+    EXPECT_TRUE(isFinite(camera().getLookAt()));
     drawChecked();
 
     expectRecovery();
