@@ -157,6 +157,10 @@ void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
 bool ArmatonWindows::applyPositionFile(const char* path) {
     std::ifstream ifs(path);
     if (!ifs) return false;
+    // A folder opens like a file but its first read fails: it cannot be read
+    // either, and is reported as such rather than loaded as an empty pose.
+    ifs.peek();
+    if (ifs.bad()) return false;
     ArmatonApplication& app = ArmatonApplication::instance();
     readPosition(ifs, *view->camera, app.getNumControls(),
                  [&app](int index, double value) { app.setControlValue(index, value); });

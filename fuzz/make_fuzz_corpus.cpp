@@ -1,0 +1,125 @@
+// Writes the fuzzers' seed corpora with our own writers: BMPs from writeBMP
+// (several sizes and every row-padding case, plus top-down and larger-header
+// variants made from its output) and position files from formatPosition.
+//
+//   make_fuzz_corpus <corpus-folder>   (writes <folder>/fuzz_bmp, <folder>/fuzz_position)
+#include "app/PositionFile.h"
+#include "image/Bmp.h"
+#include "view/OrbitCamera.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+void putLE32(std::vector<unsigned char>& bytes, size_t at, unsigned value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// A gradient, so every seed has distinct, non-zero pixel bytes.
+std::vector<unsigned char> pattern(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 37 + 11);
+    return pixels;
+}
+
+bool makeBmps(const std::string& dir) {
+    // Widths 1..4 give row padding of 1, 2, 3 and 0 bytes.
+    const int sizes[][2] = {{1, 1}, {2, 1}, {3, 2}, {4, 4}, {5, 3}, {7, 5}, {16, 9}, {33, 17}};
+    for (const auto& size : sizes) {
+        const int width = size[0], height = size[1];
+        const std::string name = dir + "/" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+        if (!writeBMP(name.c_str(), width, height, pattern(width, height).data())) return false;
+    }
+
+    // Top-down: the same 5x3 image with its rows stored top first and the
+    // height negated.
+    std::vector<unsigned char> bytes = readFile(dir + "/5x3.bmp");
+    const size_t row = static_cast<size_t>(bmpPaddedRowLength(5));
+    std::vector<unsigned char> topDown(bytes.begin(), bytes.begin() + 54);
+    for (int r = 2; r >= 0; --r)
+        topDown.insert(topDown.end(), bytes.begin() + 54 + r * row, bytes.begin() + 54 + (r + 1) * row);
+    putLE32(topDown, 22, static_cast<unsigned>(-3));
+    if (!writeFile(dir + "/5x3-top-down.bmp", topDown)) return false;
+
+    // A larger (108-byte) info header: the pixels move and the offset says so.
+    bytes = readFile(dir + "/3x2.bmp");
+    std::vector<unsigned char> v4(bytes.begin(), bytes.begin() + 54);
+    v4.insert(v4.end(), 108 - 40, 0);
+    v4.insert(v4.end(), bytes.begin() + 54, bytes.end());
+    putLE32(v4, 10, 14 + 108);
+    putLE32(v4, 14, 108);
+    putLE32(v4, 2, static_cast<unsigned>(v4.size()));
+    return writeFile(dir + "/3x2-info108.bmp", v4);
+}
+
+bool makePositions(const std::string& dir) {
+    struct Seed {
+        const char* name;
+        float elevation, azimuth, dolly, twist;
+        Vec3 lookAt;
+        int controls;
+        double (*value)(int);
+    };
+    const Seed seeds[] = {
+        {"default.pos", 0, 0, 0, 0, Vec3(0, 0, 0), 51, [](int) { return 0.0; }},
+        {"turned.pos", 0.7f, 2.5f, -12.0f, 0.25f, Vec3(1.5f, -2.0f, 0.5f), 51,
+         [](int i) { return i * 3.5 - 40.0; }},
+        {"negative-elevation.pos", -1.2f, -0.4f, 30.0f, 0, Vec3(0, 4, 0), 51,
+         [](int i) { return i % 2 ? -90.0 : 90.0; }},
+        {"few-controls.pos", 1.5707964f, 3.1415927f, -5.0f, 0, Vec3(0, 0, 0), 3,
+         [](int i) { return i + 0.125; }},
+        {"camera-only.pos", 0.2f, 0.3f, -20.0f, 0, Vec3(0, 0, 0), 0, [](int) { return 0.0; }},
+        {"large-values.pos", 4.712389f, 6.2831855f, -1e6f, 1e3f, Vec3(1e5f, -1e5f, 3), 5,
+         [](int i) { return i * 1e9; }},
+    };
+    for (const Seed& seed : seeds) {
+        OrbitCamera camera;
+        // The stored values (the camera line's first four) are the seed's own;
+        // a default seed keeps the camera as constructed.
+        if (seed.elevation != 0 || seed.azimuth != 0 || seed.dolly != 0) {
+            camera.setElevation(seed.elevation);
+            camera.setAzimuth(seed.azimuth);
+            camera.setDolly(seed.dolly);
+            camera.setTwist(seed.twist);
+            camera.setLookAt(seed.lookAt);
+        }
+        const std::string text = formatPosition(camera, seed.controls, seed.value);
+        if (!writeFile(dir + "/" + seed.name, std::vector<unsigned char>(text.begin(), text.end())))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus-folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    mkdir(root.c_str(), 0777);
+    mkdir((root + "/fuzz_bmp").c_str(), 0777);
+    mkdir((root + "/fuzz_position").c_str(), 0777);
+    if (!makeBmps(root + "/fuzz_bmp") || !makePositions(root + "/fuzz_position")) {
+        std::fprintf(stderr, "%s: could not write the corpus under %s\n", argv[0], root.c_str());
+        return 1;
+    }
+    return 0;
+}
