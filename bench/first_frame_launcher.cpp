@@ -9,6 +9,7 @@
 #include "model/Controls.h"
 
 #include <GL/gl.h>
+#include <cstdlib>
 
 namespace {
 
@@ -16,6 +17,7 @@ class FirstFrameModel : public BearFishModel {
 public:
     using BearFishModel::BearFishModel;
     void draw() override {
+        markPhase("draw-start");
         BearFishModel::draw();
         glFinish();
         reportFirstFrameAndExit();
@@ -29,12 +31,14 @@ ArmatonView* createFirstFrameModel(int x, int y, int w, int h, const char* label
 }  // namespace
 
 int main() {
-    tuneAllocator();
+    markPhase("main");
+    if (!std::getenv("ARMATON_BENCH_UNTUNED")) tuneAllocator();  // the variable: to measure what it changes
 
     ControlSpec controls[ControlCount];
     fillControlTable(controls);
 
     ArmatonApplication::instance().init(createFirstFrameModel, controls, ControlCount);
+    markPhase("windows-built");
     int result = ArmatonApplication::instance().run();
     ArmatonApplication::destroyInstance();
     return result;

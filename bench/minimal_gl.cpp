@@ -13,6 +13,7 @@ class ClearWindow : public Fl_Gl_Window {
 public:
     ClearWindow() : Fl_Gl_Window(340, 296, "Minimal") {}
     void draw() override {
+        markPhase("draw-start");
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFinish();
@@ -23,6 +24,7 @@ public:
 }  // namespace
 
 int main() {
+    markPhase("main");
     Fl::visual(FL_DOUBLE);
     ClearWindow window;
     window.show();
