@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <sys/resource.h>
 #include <vector>
@@ -28,6 +29,18 @@ inline double median(std::vector<double> values) {
     if (values.size() % 2 == 1) return upper;
     const double lower = *std::max_element(values.begin(), values.begin() + static_cast<long>(mid));
     return (lower + upper) / 2;
+}
+
+// Whether any benchmark of this run failed; main() turns it into the exit
+// status, so a smoke run in CTest fails when a benchmark could not measure.
+inline bool& anyFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+inline void fail(benchmark::State& state, const char* why) {
+    anyFailed() = true;
+    state.SkipWithError(why);
 }
 
 }  // namespace bench

@@ -149,7 +149,7 @@ void BM_Read(benchmark::State& state) {
         turn = (turn + 1) % 3;
     }
     if (failed) {
-        state.SkipWithError("a read failed");
+        bench::fail(state, "a read failed");
         return;
     }
     const double n = static_cast<double>(ours.size());
@@ -197,7 +197,7 @@ void BM_Write(benchmark::State& state) {
         turn = (turn + 1) % 3;
     }
     if (failed) {
-        state.SkipWithError("a write failed");
+        bench::fail(state, "a write failed");
         return;
     }
     const double om = bench::median(o), sm = bench::median(s), pm = bench::median(p);
@@ -227,5 +227,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     removeScratchDir();
-    return 0;
+    return bench::anyFailed() ? 1 : 0;
 }

@@ -125,7 +125,7 @@ void BM_Frame(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
     static Images images;
     if (!view || !images.bear || !images.fish) {
-        state.SkipWithError("no view or no bear.bmp/fish.bmp in the working directory");
+        bench::fail(state, "no view or no bear.bmp/fish.bmp in the working directory");
         return;
     }
     view->make_current();
@@ -212,5 +212,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ArmatonApplication::destroyInstance();
-    return 0;
+    return bench::anyFailed() ? 1 : 0;
 }

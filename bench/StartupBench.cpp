@@ -75,7 +75,7 @@ void BM_Startup(benchmark::State& state) {
         turn ^= 1;
     }
     if (failed) {
-        state.SkipWithError("a program did not report its first frame (no display, or no bear.bmp/fish.bmp?)");
+        bench::fail(state, "a program did not report its first frame (no display?)");
         return;
     }
     const double o = bench::median(ours), f = bench::median(floor);
@@ -102,5 +102,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return bench::anyFailed() ? 1 : 0;
 }
