@@ -2,7 +2,8 @@
 // on, at the default view size) against its floor, the same frame's GL/GLU
 // calls replayed from recorded matrices, in the same process and the same GL
 // context, frame for frame. Per quality it reports the medians of both, their
-// ratio, and the minor page faults per frame.
+// ratio, and the minor page faults per frame; and at the default quality the
+// frame as the toolkit shows it (drawn and swapped), with its page faults.
 //
 //   bench_frame [--untuned] [benchmark options]
 // --untuned leaves the allocator at the C library's defaults (to measure what
@@ -47,9 +48,13 @@ bool startApplication() {
     Fl::visual(FL_DOUBLE);
     app.getWindows()->show();
     view = app.getWindows()->view;
+    // Shown, then exposed: the toolkit draws a window only after its first
+    // expose event, so wait until a redraw has really been drawn.
     for (int i = 0; i < 500 && !view->shown(); ++i) Fl::wait(0.01);
     if (!view->shown()) return false;
-    Fl::flush();
+    view->redraw();
+    for (int i = 0; i < 500 && view->damage(); ++i) Fl::wait(0.01);
+    if (view->damage()) return false;
     view->make_current();
     return true;
 }
@@ -185,8 +190,42 @@ void BM_Frame(benchmark::State& state) {
     setQuality(Medium);
 }
 
+// The default quality's frame as the toolkit shows it: the view redrawn and
+// flushed (draw, then the buffer swap that puts it on screen), for the page
+// faults of the whole path, swap included.
+void BM_ShownFrame(benchmark::State& state) {
+    if (!view) {
+        bench::fail(state, "no view");
+        return;
+    }
+    setQuality(Medium);
+    animating = true;
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        view->redraw();
+        Fl::flush();
+    }
+    std::vector<double> times;
+    long faults = 0;
+    for (auto _ : state) {
+        const long f0 = bench::minorFaults();
+        const double t0 = bench::nowMs();
+        view->redraw();
+        Fl::flush();
+        view->make_current();
+        glFinish();
+        const double ms = bench::nowMs() - t0;
+        faults += bench::minorFaults() - f0;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["frame_ms"] = bench::median(times);
+    state.counters["faults_per_frame"] = static_cast<double>(faults) / static_cast<double>(times.size());
+    state.SetLabel(std::string("Medium, drawn and swapped") + (tuned ? "" : " untuned"));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ShownFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->ArgName("quality")->DenseRange(High, Poor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

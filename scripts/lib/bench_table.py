@@ -67,8 +67,11 @@ def main():
     for q in QUALITIES:
         r = frames.get(q)
         goal(f"model draw / replay floor, {q}", r and r["ratio"], 1.10)
-    worst = max((r["faults_per_frame"] for r in frames.values()), default=None)
-    goal("minor page faults per frame (tuned, worst quality)", worst, 5, "{:.1f}")
+    shown = runs(frame, "BM_ShownFrame")
+    shown_untuned = runs(untuned, "BM_ShownFrame")
+    faults = [r["faults_per_frame"] for r in list(frames.values()) + shown]
+    goal("minor page faults per frame (tuned; worst of the qualities and the shown frame)",
+         max(faults) if faults else None, 5, "{:.1f}")
 
     reads = {(arg(r, "side"), arg(r, "fresh")): r for r in runs(bmp, "BM_Read")}
     writes = {arg(r, "side"): r for r in runs(bmp, "BM_Write")}
@@ -108,6 +111,12 @@ def main():
                      f"| {q} | {r['model_ms']:.2f} | {r['floor_ms']:.2f} | {r['ratio']:.3f} | "
                      f"{r['floor_no_reload_ms']:.2f} | {r['faults_per_frame']:.1f} | n/a | n/a |")
     lines.append("")
+    if shown:
+        u = shown_untuned[0] if shown_untuned else None
+        lines.append(f"The frame as the toolkit shows it (Medium, redraw + flush: draw and buffer swap): "
+                     f"{shown[0]['frame_ms']:.2f} ms, {shown[0]['faults_per_frame']:.1f} minor faults per frame tuned"
+                     + (f"; {u['frame_ms']:.2f} ms, {u['faults_per_frame']:.1f} faults per frame untuned." if u else "."))
+        lines.append("")
 
     lines.append("BMP (medians in ms; faults per read):")
     lines.append("")
