@@ -31,6 +31,16 @@ inline double median(std::vector<double> values) {
     return (lower + upper) / 2;
 }
 
+// The ratio of two series measured side by side (a[i] and b[i] in the same
+// iteration, one right after the other): the median of the per-iteration
+// ratios, so a change of load during the run cancels out of each pair.
+inline double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return median(ratios);
+}
+
 // Whether any benchmark of this run failed; main() turns it into the exit
 // status, so a smoke run in CTest fails when a benchmark could not measure.
 inline bool& anyFailed() {

@@ -2,7 +2,7 @@
 // stbi_write_bmp (a yardstick used here only) and against a plain fread /
 // fwrite of the same bytes, at 256 x 256 (the texture size) and 4096 x 4096.
 // The three contenders take turns within each iteration; the counters give
-// their medians and ratios from the same run.
+// their medians and, as ratios, the medians of the per-iteration ratios.
 //
 // Reads run twice: on reused memory (the tuned allocator hands the freed
 // buffer back, so no page faults) and on fresh memory (free memory is given
@@ -157,8 +157,8 @@ void BM_Read(benchmark::State& state) {
     state.counters["readBMP_ms"] = o;
     state.counters["stbi_load_ms"] = s;
     state.counters["fread_ms"] = p;
-    state.counters["vs_stbi"] = o / s;
-    state.counters["vs_fread"] = o / p;
+    state.counters["vs_stbi"] = bench::pairedRatio(ours, stb);
+    state.counters["vs_fread"] = bench::pairedRatio(ours, plain);
     state.counters["readBMP_faults"] = ourFaults / n;
     state.counters["stbi_faults"] = stbFaults / n;
     state.counters["fread_faults"] = plainFaults / n;
@@ -204,8 +204,8 @@ void BM_Write(benchmark::State& state) {
     state.counters["writeBMP_ms"] = om;
     state.counters["stbi_write_bmp_ms"] = sm;
     state.counters["fwrite_ms"] = pm;
-    state.counters["vs_stbi"] = om / sm;
-    state.counters["vs_fwrite"] = om / pm;
+    state.counters["vs_stbi"] = bench::pairedRatio(o, s);
+    state.counters["vs_fwrite"] = bench::pairedRatio(o, p);
     state.SetLabel(std::to_string(side) + "x" + std::to_string(side));
 }
 

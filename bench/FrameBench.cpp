@@ -2,7 +2,8 @@
 // on, at the default view size) against its floor, the same frame's GL/GLU
 // calls replayed from recorded matrices, in the same process and the same GL
 // context, frame for frame. Per quality it reports the medians of both, their
-// ratio, and the minor page faults per frame; and at the default quality the
+// ratio (the median of the frame-by-frame ratios) and the minor page faults
+// per frame; and at the default quality the
 // frame as the toolkit shows it (drawn and swapped), with its page faults.
 //
 //   bench_frame [--untuned] [benchmark options]
@@ -180,7 +181,7 @@ void BM_Frame(benchmark::State& state) {
     const double modelMs = bench::median(model), floorMs = bench::median(floor), bareMs = bench::median(bare);
     state.counters["model_ms"] = modelMs;
     state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = floorMs > 0 ? modelMs / floorMs : 0;
+    state.counters["ratio"] = bench::pairedRatio(model, floor);
     state.counters["floor_no_reload_ms"] = bareMs;
     state.counters["faults_per_frame"] = modelFaults / frameCount;
     state.counters["floor_faults_per_frame"] = floorFaults / frameCount;

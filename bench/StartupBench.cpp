@@ -81,7 +81,7 @@ void BM_Startup(benchmark::State& state) {
     const double o = bench::median(ours), f = bench::median(floor);
     state.counters["viewer_ms"] = o;
     state.counters["minimal_gl_ms"] = f;
-    state.counters["ratio"] = o / f;
+    state.counters["ratio"] = bench::pairedRatio(ours, floor);
     state.counters["viewer_faults"] = bench::median(ourFaults);
     state.counters["minimal_gl_faults"] = bench::median(floorFaults);
 }
