@@ -3,8 +3,8 @@
 // calls replayed from recorded matrices, in the same process and the same GL
 // context, frame for frame. Per quality it reports the medians of both, their
 // ratio (the median of the frame-by-frame ratios) and the minor page faults
-// per frame; and at the default quality the
-// frame as the toolkit shows it (drawn and swapped), with its page faults.
+// per frame; and at the default quality the frame as the toolkit shows it
+// (drawn and swapped), with its page faults.
 //
 //   bench_frame [--untuned] [benchmark options]
 // --untuned leaves the allocator at the C library's defaults (to measure what
