@@ -10,7 +10,8 @@ enum class PieceShape { Sphere, Box, Cylinder, Triangle };
 struct DrawnPiece {
     PieceShape shape;
     double size[9];        // sphere: r; box: x, y, z; cylinder: h, r1, r2; triangle: three points
-    const char* texture;   // "bear.bmp" or "fish.bmp" for a textured piece, else null
+    const char* texture;   // a textured primitive's image, "bear.bmp" or "fish.bmp" (even
+                           // when it could not be read and the piece is drawn plain), else null
     bool textureReloaded;  // the texture was read from its file for this piece
 };
 
