@@ -6,7 +6,23 @@
 #include <cstring>
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARMATON_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARMATON_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
+
+// Under AddressSanitizer the sanitizer's allocator replaces the C library's:
+// it refuses mallopt and holds freed blocks back on purpose.
+#ifdef ARMATON_OWN_ALLOCATOR
+#define SKIP_WITHOUT_C_LIBRARY_ALLOCATOR() GTEST_SKIP() << "the sanitizer's allocator replaces the C library's"
+#else
+#define SKIP_WITHOUT_C_LIBRARY_ALLOCATOR() (void)0
+#endif
 
 constexpr size_t TextureBytes = 256 * 256 * 3;     // one 256 x 256 texture image, 196 KiB
 constexpr size_t PictureBytes = 4096 * 4096 * 3;   // a 4096 x 4096 picture, 48 MiB
@@ -38,10 +54,12 @@ long faultsOfReallocation(size_t bytes, int rounds) {
 }
 
 TEST(TuneAllocator, EverySettingTakesEffect) {
+    SKIP_WITHOUT_C_LIBRARY_ALLOCATOR();
     EXPECT_TRUE(tuneAllocator());
 }
 
 TEST(TuneAllocator, AFreedTextureBlockIsReusedWithoutNewPageFaults) {
+    SKIP_WITHOUT_C_LIBRARY_ALLOCATOR();
     ASSERT_TRUE(tuneAllocator());
     EXPECT_EQ(faultsOfReallocation(TextureBytes, 20), 0);
 }
@@ -50,6 +68,7 @@ TEST(TuneAllocator, AFreedTextureBlockIsReusedWithoutNewPageFaults) {
 // raises its threshold for such blocks only up to 32 MiB), faulting on every
 // page each time.
 TEST(TuneAllocator, AFreedPictureBlockIsReusedWithoutNewPageFaults) {
+    SKIP_WITHOUT_C_LIBRARY_ALLOCATOR();
     ASSERT_TRUE(tuneAllocator());
     EXPECT_EQ(faultsOfReallocation(PictureBytes, 3), 0);
 }
