@@ -2,6 +2,7 @@
 // ray record while a ray file is open.
 #include "draw/Primitives.h"
 
+#include "draw/DrawObserver.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"
 
@@ -109,6 +110,7 @@ void drawCylinderGeometry(double h, double r1, double r2) {
 
 void drawSphere(double r) {
     applyDrawMode();
+    notifyDrawObserver(PieceShape::Sphere, &r, 1);
     if (rayFileOpen()) {
         writeSphereRecord(r);
         return;
@@ -118,6 +120,10 @@ void drawSphere(double r) {
 
 void drawBox(double x, double y, double z) {
     applyDrawMode();
+    if (drawObserver()) {
+        const double size[3] = {x, y, z};
+        notifyDrawObserver(PieceShape::Box, size, 3);
+    }
     if (rayFileOpen()) {
         writeRayTransform();
         writeRayText("scale(%f,%f,%f,translate(0.5,0.5,0.5,box {\n", x, y, z);
@@ -137,6 +143,10 @@ void drawBox(double x, double y, double z) {
 
 void drawCylinder(double h, double r1, double r2) {
     applyDrawMode();
+    if (drawObserver()) {
+        const double size[3] = {h, r1, r2};
+        notifyDrawObserver(PieceShape::Cylinder, size, 3);
+    }
     if (rayFileOpen()) {
         writeCylinderRecord(h, r1, r2);
         return;
@@ -148,6 +158,10 @@ void drawTriangle(double x1, double y1, double z1,
                   double x2, double y2, double z2,
                   double x3, double y3, double z3) {
     applyDrawMode();
+    if (drawObserver()) {
+        const double size[9] = {x1, y1, z1, x2, y2, z2, x3, y3, z3};
+        notifyDrawObserver(PieceShape::Triangle, size, 9);
+    }
     if (rayFileOpen()) {
         writeRayTransform();
         writeRayText("polymesh { points=((%f,%f,%f),(%f,%f,%f),(%f,%f,%f)); faces=((0,1,2));\n",

@@ -4,6 +4,7 @@
 // redraw.
 #include "draw/Textures.h"
 
+#include "draw/DrawObserver.h"
 #include "draw/DrawState.h"
 #include "draw/Primitives.h"
 #include "draw/RayFile.h"
@@ -78,10 +79,16 @@ enum class Shape { Sphere, Cylinder };
 void drawTextured(TextureImage& image, bool& bound, bool& otherBound, Shape shape,
                   double a, double b, double c) {
     applyDrawMode();
-    if (!bound) {
+    const bool reload = !bound;
+    if (reload) {
         bound = true;
         otherBound = false;
         loadTexture(image);
+    }
+    if (drawObserver()) {
+        const double size[3] = {a, b, c};
+        notifyDrawObserver(shape == Shape::Sphere ? PieceShape::Sphere : PieceShape::Cylinder, size,
+                           shape == Shape::Sphere ? 1 : 3, image.fileName, reload);
     }
     const bool textured = image.texture != 0;
     if (textured) glEnable(GL_TEXTURE_2D);

@@ -7,9 +7,10 @@
 #include <algorithm>    // for: std::swap_ranges()
 #include <cstdint>
 #include <cstdio>
-#include <cstring>      // for: std::memcpy()
+#include <cstring>      // for: std::memcpy(), std::memmove()
 #include <new>          // for: std::nothrow
 #include <sys/stat.h>   // for: fstat()
+#include <utility>      // for: std::swap()
 #include <vector>
 
 namespace {
@@ -156,21 +157,30 @@ private:
     unsigned long long bytes;
 };
 
+// Swaps the first and third byte of each of `count` 3-byte pixels (BGR to
+// RGB and back). A plain loop; where the processor has byte shuffles (SSSE3,
+// AVX2) GCC also builds vectorised copies of it, one of which is picked when
+// the program loads: several times faster on a large image.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("default", "ssse3", "avx2"), optimize("vect-cost-model=dynamic")))
+#endif
+void swapRedAndBlue(unsigned char* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) std::swap(pixels[3 * i], pixels[3 * i + 2]);
+}
+
 // Turns the stored rows (blue, green, red, then padding) into packed RGB rows
-// from the start of the same buffer. Each output pixel lies at or before the
-// stored pixel it comes from, and all three bytes are read before any is
-// written, so the output never overtakes the input.
+// from the start of the same buffer. Each packed row lies at or before its
+// stored row, so moving the rows in order never overwrites one not yet moved.
 void packRowsAsRgb(unsigned char* buffer, long long width, long long height, long long rowLength) {
     const long long packedRow = 3 * width;
+    if (rowLength == packedRow) {  // no padding: the rows are packed already
+        swapRedAndBlue(buffer, static_cast<size_t>(width * height));
+        return;
+    }
     for (long long row = 0; row < height; ++row) {
-        const unsigned char* in = buffer + row * rowLength;
         unsigned char* out = buffer + row * packedRow;
-        for (long long x = 0; x < width; ++x, in += 3, out += 3) {
-            unsigned char blue = in[0], green = in[1], red = in[2];
-            out[0] = red;
-            out[1] = green;
-            out[2] = blue;
-        }
+        std::memmove(out, buffer + row * rowLength, static_cast<size_t>(packedRow));
+        swapRedAndBlue(out, static_cast<size_t>(width));
     }
 }
 
@@ -272,7 +282,7 @@ bool writeBMP(const char* path, int width, int height, const unsigned char* pixe
     const size_t packedRow = 3 * static_cast<size_t>(width);
     for (int r = 0; r < height; ++r) {
         std::memcpy(row.data(), pixels + r * packedRow, packedRow);
-        for (size_t i = 0; i < packedRow; i += 3) std::swap(row[i], row[i + 2]);
+        swapRedAndBlue(row.data(), static_cast<size_t>(width));
         if (std::fwrite(row.data(), 1, row.size(), out.stream()) != row.size()) return false;
     }
     return out.commit();

@@ -110,4 +110,37 @@ TEST(BmpFileLayout, ThreeByThreeImageDropsThreePaddingBytesPerRowWhenRead) {
     EXPECT_EQ(Bytes(read.get(), read.get() + 27), pixels);
 }
 
+// Files made byte by byte by the test, so a fault shared by the reader and
+// the writer cannot hide. The widths run the red/blue swap's fast loop on long
+// rows and its tail on the pixels left over, packed and padded alike.
+class BmpAgainstHandMadeTest : public ::testing::TestWithParam<Size> {};
+
+TEST_P(BmpAgainstHandMadeTest, ReaderReturnsAndWriterWritesTheHandMadeFilesPixels) {
+    const Size size = GetParam();
+    const Bytes pixels = patternPixels(size.width, size.height);
+    const Bytes file = handMadeBmp(size.width, size.height, pixels);
+
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char[]> read(readBMPFromMemory(file.data(), file.size(), width, height));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(width, size.width);
+    ASSERT_EQ(height, size.height);
+    EXPECT_TRUE(Bytes(read.get(), read.get() + pixels.size()) == pixels) << "read pixels differ";
+
+    TempDir dir;
+    const std::string path = dir.file("hand.bmp");
+    ASSERT_TRUE(writeBMP(path.c_str(), size.width, size.height, pixels.data()));
+    const Bytes written = readBytes(path);
+    ASSERT_EQ(written.size(), file.size());
+    EXPECT_TRUE(Bytes(written.begin() + 54, written.end()) == Bytes(file.begin() + 54, file.end()))
+        << "written pixel data differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(LongRows, BmpAgainstHandMadeTest,
+                         ::testing::Values(Size{16, 2}, Size{31, 3}, Size{32, 2}, Size{33, 2}, Size{100, 3},
+                                           Size{256, 4}, Size{1021, 2}, Size{4096, 2}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 }  // namespace

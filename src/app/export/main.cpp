@@ -4,6 +4,7 @@
 #include "app/ArmatonApplication.h"
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
+#include "app/TuneAllocator.h"
 #include "model/BearFishModel.h"
 #include "model/Controls.h"
 
@@ -32,6 +33,7 @@ bool openDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocator();  // before anything allocates
     const ParsedArguments parsed = parseExportArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) {
         std::cerr << "armaton-export: " << parsed.error << "\n\n" << exportUsage();

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Turns the benchmark results (Google Benchmark JSON files) into one table of
+same-run ratios against the goals, prints it and writes it into
+docs/performance.md between its two markers (the rest of the page is kept).
+
+usage: bench_table.py RESULTS_DIR PERFORMANCE_MD
+"""
+import datetime
+import json
+import os
+import re
+import sys
+
+BEGIN = "<!-- bench table: written by scripts/bench -->"
+END = "<!-- end of bench table -->"
+QUALITIES = ["High", "Medium", "Low", "Poor"]
+
+
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def runs(data, prefix):
+    """The benchmark runs whose name starts with prefix, errors dropped."""
+    if not data:
+        return []
+    return [b for b in data["benchmarks"] if b["name"].startswith(prefix) and not b.get("error_occurred")]
+
+
+def arg(run, name):
+    m = re.search(name + r":(\d+)", run["name"])
+    return int(m.group(1)) if m else None
+
+
+def machine(frame):
+    cpu = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    cores = os.cpu_count()
+    renderer = frame["context"].get("gl_renderer", "unknown") if frame else "unknown"
+    return f"{cpu}, {cores} cores, GL renderer {renderer}"
+
+
+def main():
+    folder, page = sys.argv[1], sys.argv[2]
+    frame, untuned = load(folder, "frame"), load(folder, "frame-untuned")
+    bmp, startup = load(folder, "bmp"), load(folder, "startup")
+
+    goals = []  # (what, measured, goal text, pass)
+
+    def goal(what, value, limit, fmt="{:.2f}"):
+        ok = value is not None and value <= limit
+        goals.append((what, "n/a" if value is None else fmt.format(value), f"<= {limit:g}", "pass" if ok else "MISS"))
+
+    frames = {QUALITIES[arg(r, "quality")]: r for r in runs(frame, "BM_Frame")}
+    frames_untuned = {QUALITIES[arg(r, "quality")]: r for r in runs(untuned, "BM_Frame")}
+    for q in QUALITIES:
+        r = frames.get(q)
+        goal(f"model draw / replay floor, {q}", r and r["ratio"], 1.10)
+    shown = runs(frame, "BM_ShownFrame")
+    shown_untuned = runs(untuned, "BM_ShownFrame")
+    faults = [r["faults_per_frame"] for r in list(frames.values()) + shown]
+    goal("minor page faults per frame (tuned; worst of the qualities and the shown frame)",
+         max(faults) if faults else None, 5, "{:.1f}")
+
+    reads = {(arg(r, "side"), arg(r, "fresh")): r for r in runs(bmp, "BM_Read")}
+    writes = {arg(r, "side"): r for r in runs(bmp, "BM_Write")}
+    warm = reads.get((4096, 0))
+    goal("readBMP / stbi_load, 4096x4096, reused memory", warm and warm["vs_stbi"], 1.0)
+    goal("readBMP / fread, 4096x4096, reused memory", warm and warm["vs_fread"], 1.5)
+    for side in (256, 4096):
+        w = writes.get(side)
+        goal(f"writeBMP / stbi_write_bmp, {side}x{side}", w and w["vs_stbi"], 0.6)
+    s = runs(startup, "BM_Startup")
+    goal("start-up to first frame / minimal FLTK GL", s[0]["ratio"] if s else None, 1.5)
+
+    lines = []
+    lines.append(f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {machine(frame)}.")
+    lines.append(f"Load average (1, 5, 15 min) before the run: {os.environ.get('LOAD_BEFORE', '?')}; "
+                 f"after: {os.environ.get('LOAD_AFTER', '?')}." +
+                 (" Quick run (--quick): figures are rough." if os.environ.get("QUICK") == "1" else ""))
+    lines.append("")
+    lines.append("| Goal (same-run ratio) | Measured | Goal | Result |")
+    lines.append("|---|---|---|---|")
+    for g in goals:
+        lines.append("| " + " | ".join(g) + " |")
+    lines.append("")
+
+    lines.append("Frames (340 x 296, animation on; medians in ms; floor = the recorded frame's GL/GLU calls "
+                 "replayed, texture uploads included; no-reload floor = textures made once and only bound):")
+    lines.append("")
+    lines.append("| Quality | Model | Floor | Ratio | No-reload floor | Faults/frame tuned | Faults/frame untuned | Untuned model |")
+    lines.append("|---|---|---|---|---|---|---|---|")
+    for q in QUALITIES:
+        r, u = frames.get(q), frames_untuned.get(q)
+        if not r:
+            continue
+        lines.append(f"| {q} | {r['model_ms']:.2f} | {r['floor_ms']:.2f} | {r['ratio']:.3f} | "
+                     f"{r['floor_no_reload_ms']:.2f} | {r['faults_per_frame']:.1f} | "
+                     f"{u['faults_per_frame']:.1f} | {u['model_ms']:.2f} |" if u else
+                     f"| {q} | {r['model_ms']:.2f} | {r['floor_ms']:.2f} | {r['ratio']:.3f} | "
+                     f"{r['floor_no_reload_ms']:.2f} | {r['faults_per_frame']:.1f} | n/a | n/a |")
+    lines.append("")
+    if shown:
+        u = shown_untuned[0] if shown_untuned else None
+        lines.append(f"The frame as the toolkit shows it (Medium, redraw + flush: draw and buffer swap): "
+                     f"{shown[0]['frame_ms']:.2f} ms, {shown[0]['faults_per_frame']:.1f} minor faults per frame tuned"
+                     + (f"; {u['frame_ms']:.2f} ms, {u['faults_per_frame']:.1f} faults per frame untuned." if u else "."))
+        lines.append("")
+
+    lines.append("BMP (medians in ms; faults per read):")
+    lines.append("")
+    lines.append("| Read | readBMP | stbi_load | fread | /stbi | /fread | faults readBMP / stbi / fread |")
+    lines.append("|---|---|---|---|---|---|---|")
+    for (side, fresh), r in sorted(reads.items()):
+        lines.append(f"| {side}x{side}, {'fresh' if fresh else 'reused'} memory | {r['readBMP_ms']:.3f} | "
+                     f"{r['stbi_load_ms']:.3f} | {r['fread_ms']:.3f} | {r['vs_stbi']:.2f} | {r['vs_fread']:.2f} | "
+                     f"{r['readBMP_faults']:.0f} / {r['stbi_faults']:.0f} / {r['fread_faults']:.0f} |")
+    lines.append("")
+    lines.append("| Write | writeBMP | stbi_write_bmp | fwrite | /stbi | /fwrite |")
+    lines.append("|---|---|---|---|---|---|")
+    for side, w in sorted(writes.items()):
+        lines.append(f"| {side}x{side} | {w['writeBMP_ms']:.3f} | {w['stbi_write_bmp_ms']:.3f} | "
+                     f"{w['fwrite_ms']:.3f} | {w['vs_stbi']:.2f} | {w['vs_fwrite']:.2f} |")
+    lines.append("")
+    if s:
+        lines.append(f"Start-up to first frame (medians): viewer {s[0]['viewer_ms']:.1f} ms, "
+                     f"minimal FLTK GL program {s[0]['minimal_gl_ms']:.1f} ms.")
+        lines.append("")
+
+    table = "\n".join(lines)
+    print(table)
+
+    block = BEGIN + "\n" + table + END
+    text = ""
+    if os.path.exists(page):
+        with open(page) as f:
+            text = f.read()
+    if BEGIN in text and END in text:
+        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
+    else:
+        text = "# Performance\n\n" + block + "\n" + text
+    with open(page, "w") as f:
+        f.write(text)
+    missed = sum(1 for g in goals if g[3] != "pass")
+    print(f"\n{len(goals) - missed} of {len(goals)} goals met; table written to {page}")
+
+
+if __name__ == "__main__":
+    main()
