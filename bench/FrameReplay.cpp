@@ -53,26 +53,23 @@ GLUquadric* newQuadric(GLenum orientation) {
 
 }  // namespace
 
-void FrameReplayer::upload(int which) {
-    glDeleteTextures(1, &textures[which]);
-    glGenTextures(1, &textures[which]);
-    glBindTexture(GL_TEXTURE_2D, textures[which]);
+void FrameReplayer::makeTexture(GLuint& name, int which) {
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
     setTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, images[which]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+void FrameReplayer::upload(int which) {
+    glDeleteTextures(1, &textures[which]);
+    makeTexture(textures[which], which);
+}
+
 void FrameReplayer::replay(const FrameSetup& s, const RecordedFrame& frame, bool reloadTextures) {
     if (!reloadTextures && !fixed[1]) {
-        for (int which = 1; which <= 2; ++which) {
-            glGenTextures(1, &fixed[which]);
-            glBindTexture(GL_TEXTURE_2D, fixed[which]);
-            setTextureParameters();
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, images[which]);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        }
+        for (int which = 1; which <= 2; ++which) makeTexture(fixed[which], which);
     }
     glViewport(0, 0, s.width, s.height);
     glMatrixMode(GL_PROJECTION);

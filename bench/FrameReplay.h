@@ -50,6 +50,7 @@ public:
 
 private:
     void upload(int which);
+    void makeTexture(GLuint& name, int which);  // a new texture object holding image `which`, bound
     const unsigned char* images[3];
     int width, height;
     GLuint textures[3] = {0, 0, 0};  // reloaded ones

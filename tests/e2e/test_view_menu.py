@@ -27,15 +27,20 @@ def marked_items(popup):
 
 class ViewMenuFlow(FlowTest):
 
+    def assert_marked(self, s, mode, quality):
+        """Opens the View menu, checks that exactly `mode` and `quality` carry
+        their radio marks, and closes it again."""
+        popup = s.open_menu_window("View")
+        on, dark = marked_items(s.capture(popup))
+        self.assertEqual(on, [MODES.index(mode), len(MODES) + QUALITIES.index(quality)],
+                         "dark pixels per item: %s" % dark)
+        s.keys(popup, "Escape")
+        s.wait_window_gone(popup)
+
     def test_starts_in_normal_and_medium_quality(self):
         with self.session() as s:
             start = s.view()
-            popup = s.open_menu_window("View")
-            on, dark = marked_items(s.capture(popup))
-            self.assertEqual(on, [MODES.index("Normal"), len(MODES) + QUALITIES.index("Medium Quality")],
-                             "dark pixels per item: %s" % dark)
-            s.keys(popup, "Escape")
-            s.wait_window_gone(popup)
+            self.assert_marked(s, "Normal", "Medium Quality")
             # choosing what is already in force changes nothing
             s.menu("View", "Normal")
             s.menu("View", "Medium Quality")
@@ -67,12 +72,7 @@ class ViewMenuFlow(FlowTest):
             self.assertEqual(len(distinct), len(MODES) * len(QUALITIES),
                              "some combinations draw the same picture")
             # and the marks moved with the choices: Wireframe and Poor now
-            popup = s.open_menu_window("View")
-            on, dark = marked_items(s.capture(popup))
-            self.assertEqual(on, [MODES.index("Wireframe"), len(MODES) + QUALITIES.index("Poor Quality")],
-                             "dark pixels per item: %s" % dark)
-            s.keys(popup, "Escape")
-            s.wait_window_gone(popup)
+            self.assert_marked(s, "Wireframe", "Poor Quality")
             # back to the start: the first picture again
             choose("Normal")
             choose("Medium Quality")

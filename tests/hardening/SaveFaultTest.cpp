@@ -148,30 +148,28 @@ TEST_P(SaveFault, IsReportedAndLosesNothing) {
         EXPECT_TRUE(listFolder(dir.path()).empty()) << "nothing created, not even the folder";
         break;
     }
-    case Fault::ReadOnlyFolder: {
-        const std::string folder = dir.file("disk");
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        ScratchMount disk(folder, "size=1m");
-        if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
-        const std::string path = folder + "/saved" + command.extension;
-        ASSERT_TRUE(writeBytes(path, before));
-        ASSERT_TRUE(disk.remountReadOnly());
-        saveAndExpectFailure(command, fault, path);
-        EXPECT_EQ(readBytes(path), before) << "the existing file survives byte for byte";
-        EXPECT_EQ(listFolder(folder), std::vector<std::string>{"saved" + std::string(command.extension)});
-        break;
-    }
+    case Fault::ReadOnlyFolder:
     case Fault::FullDisk: {
+        // A small disk of its own, made read-only or filled after the old file is on it.
         const std::string folder = dir.file("disk");
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         ScratchMount disk(folder, "size=1m");
         if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
-        const std::string path = folder + "/saved" + command.extension;
+        const std::string saved = "saved" + std::string(command.extension);
+        const std::string path = folder + "/" + saved;
         ASSERT_TRUE(writeBytes(path, before));
-        ASSERT_TRUE(fillDisk(folder + "/filler"));
+        if (fault == Fault::ReadOnlyFolder) {
+            ASSERT_TRUE(disk.remountReadOnly());
+        } else {
+            ASSERT_TRUE(fillDisk(folder + "/filler"));
+        }
         saveAndExpectFailure(command, fault, path);
         EXPECT_EQ(readBytes(path), before) << "the existing file survives byte for byte";
-        EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"filler", "saved" + std::string(command.extension)}))
+        if (fault == Fault::ReadOnlyFolder) {
+            EXPECT_EQ(listFolder(folder), std::vector<std::string>{saved});
+            break;
+        }
+        EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"filler", saved}))
             << "no temporary file left behind";
 
         // Once there is room again the same command saves, replacing the file.
