@@ -6,9 +6,11 @@ ARMATON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # Packages the viewer needs to build and run.
 ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libgl-dev
                       libgl1-mesa-dri xvfb xauth)
-# Packages the tests, benchmarks and fuzzers need on top.
+# Packages the tests, benchmarks and fuzzers need on top (libc6-dbg: the C
+# library's symbols, so the leak checker's reports name its functions).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
-                       clang libclang-rt-14-dev libstb-dev x11-utils python3)
+                       clang libclang-rt-14-dev libstb-dev x11-utils python3
+                       libc6-dbg)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 
