@@ -28,14 +28,16 @@ class AnimationFlow(FlowTest):
             wait_for("three more animation frames", more)
 
             s.menu("Animate", "Enable")
-            frozen = s.settle()
-            deadline = time.monotonic() + STILL_FOR
-            while time.monotonic() < deadline:
-                self.assertSame(s.view(), frozen, "picture after turning the animation off")
-
-            # a redraw (any View command asks for one) shows the sliders' pose
+            # Off: the next redraw (any View command asks for one) shows the
+            # sliders' pose, and from then on the picture stays still. (The
+            # last animated frame may stay on screen until a redraw; when that
+            # redraw comes is up to the window system, so the check starts
+            # from the sliders' pose, which any later redraw draws again.)
             s.menu("View", "Normal")
             s.wait_for_picture(start, "the start picture after the animation")
+            deadline = time.monotonic() + STILL_FOR
+            while time.monotonic() < deadline:
+                self.assertSame(s.view(), start, "picture after turning the animation off")
 
     def test_without_enable_the_picture_stays_still(self):
         with self.session() as s:
