@@ -495,15 +495,25 @@ class Session:
     # ---- menus
 
     def menu(self, title, item):
-        """Opens the menu and chooses the item: `Down` walks the items from
-        the top (dividers are skipped), `Return` chooses. Return goes out
-        only once the pull-down shows the wanted item highlighted: a Return
-        that follows the Downs too closely is sometimes taken before them."""
+        """Opens the menu, points at the item and chooses it with `Return`
+        once the pull-down shows it highlighted.
+
+        The pointer goes onto the item rather than staying on the "File"
+        title while `Down` walks the items: an open menu follows the pointer
+        whenever the toolkit sees it move or re-reads where it is, and a
+        pointer left on "File" then takes the highlight back to that title,
+        so that a busy program (the animation running in the sanitizer
+        build) sometimes closed the menu on `Return` without choosing
+        anything. On the item, any such re-reading finds the item again."""
         popup = self.open_menu_window(title)
-        index = MENUS[title].index(item)
-        self.press(*["Down"] * (index + 1))
+        items = MENUS[title]
+        index = items.index(item)
+        _, _, width, height = self.geometry(popup)
+        # the items are a column of equal rows (a divider is drawn inside
+        # the row above it)
+        self.x("mousemove", "--window", popup, width // 2, int((index + 0.5) * height / len(items)))
         wait_for("%r to be highlighted" % item,
-                 lambda: highlighted_item(self.capture(popup), len(MENUS[title])) == index)
+                 lambda: highlighted_item(self.capture(popup), len(items)) == index)
         self.press("Return")
         wait_for("the menu to close", lambda: not self.is_viewable(popup))
 
