@@ -46,9 +46,13 @@ constexpr bool Sanitized = false;
 constexpr bool Sanitized = false;
 #endif
 // Allowed growth of resident memory beyond its peak during the warm-up: a
-// leak of half a kilobyte per draw would exceed it. The sanitizer's allocator
-// recycles memory in larger batches, so it gets more room; its leak checker
-// covers that build instead.
+// leak of half a kilobyte per draw would exceed it. In the plain build the
+// peak after the warm-up is held to it. The sanitizer's allocator keeps freed
+// blocks in a quarantine of up to 256 MiB and hands them back in batches, so
+// its peaks swing by tens of MiB from run to run (seen: +7 and +48 MiB) while
+// its floor stays put; there the lowest sample of the last round of changes
+// is held to it (a leak raises the floor as much as the peak), and the leak
+// checker covers that build at exit.
 constexpr long long AllowedGrowth = (Sanitized ? 24LL : 4LL) << 20;
 
 std::string sourceAsset(const char* name) { return std::string(ARMATON_SOURCE_DIR) + "/assets/" + name; }
@@ -170,6 +174,7 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
     GLuint highestName = 0;
     int mostAlive = 0;
     long long warm = -1, peak = 0, final = 0;
+    long long lastRoundFloor = -1;  // lowest sample in the last round of file changes
     const int firstFrame = frameCounter;
 
     ::testing::internal::CaptureStderr();
@@ -219,6 +224,7 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
             ASSERT_GT(rss, 0);
             if (draw <= WarmUpDraws) warm = std::max(warm, rss);
             else peak = std::max(peak, rss);
+            if (draw > Draws - WarmUpDraws) lastRoundFloor = lastRoundFloor < 0 ? rss : std::min(lastRoundFloor, rss);
             final = rss;
             if (draw % 1000 == 0 && Sanitized)
                 std::printf("soak: draw %5d, resident memory %.1f MiB\n", draw, rss / 1048576.0);
@@ -240,15 +246,23 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
         ++lines;
     EXPECT_EQ(lines, static_cast<size_t>(expectedReports)) << reports;
     EXPECT_LE(mostAlive, 2);
-    EXPECT_LE(peak - warm, AllowedGrowth) << "resident memory peaked " << (peak - warm)
-                                          << " bytes above its peak during the warm-up";
+    if (Sanitized)
+        EXPECT_LE(lastRoundFloor - warm, AllowedGrowth)
+            << "resident memory stayed at least " << (lastRoundFloor - warm)
+            << " bytes above its peak during the warm-up through the last round";
+    else
+        EXPECT_LE(peak - warm, AllowedGrowth) << "resident memory peaked " << (peak - warm)
+                                              << " bytes above its peak during the warm-up";
 
-    std::printf("soak: %d draws, resident memory peak %.1f MiB in the warm-up, %.1f MiB after it, final %.1f MiB, "
-                "texture objects alive at most %d, highest texture name %u, %zu texture reports\n",
-                Draws, warm / 1048576.0, peak / 1048576.0, final / 1048576.0, mostAlive, highestName, lines);
+    std::printf("soak: %d draws, resident memory peak %.1f MiB in the warm-up, %.1f MiB after it, lowest %.1f MiB "
+                "in the last round, final %.1f MiB, texture objects alive at most %d, highest texture name %u, "
+                "%zu texture reports\n",
+                Draws, warm / 1048576.0, peak / 1048576.0, lastRoundFloor / 1048576.0, final / 1048576.0, mostAlive,
+                highestName, lines);
     RecordProperty("draws", Draws);
     RecordProperty("rss_warm_bytes", std::to_string(warm));
     RecordProperty("rss_peak_bytes", std::to_string(peak));
+    RecordProperty("rss_last_round_floor_bytes", std::to_string(lastRoundFloor));
     RecordProperty("rss_final_bytes", std::to_string(final));
     RecordProperty("textures_alive_max", mostAlive);
 }
