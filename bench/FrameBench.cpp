@@ -17,9 +17,10 @@
 #include "app/ArmatonWindows.h"
 #include "app/TuneAllocator.h"
 #include "draw/DrawState.h"
+#include "draw/SceneSink.h"
 #include "image/Bmp.h"
 #include "model/Animation.h"
-#include "model/BearFishModel.h"
+#include "view/BearFishModel.h"
 #include "model/Controls.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
@@ -95,9 +96,9 @@ std::vector<RecordedFrame> recordFrames() {
     std::vector<RecordedFrame> frames;
     for (int k = 0; k < RecordedFrames; ++k) {
         FrameRecorder recorder;
-        setDrawObserver(&recorder);
+        attachSceneSink(&recorder);
         drawModelFrame(k);
-        setDrawObserver(nullptr);
+        detachSceneSink(&recorder);
         frames.push_back(recorder.frame);
     }
     return frames;

@@ -6,14 +6,15 @@
 #include <GL/glu.h>
 #include <cstring>
 
-void FrameRecorder::pieceDrawn(const DrawnPiece& piece) {
+void FrameRecorder::piece(const ScenePiece& piece) {
     RecordedPiece r{};
-    r.piece = piece;
+    r.shape = piece.shape;
+    std::memcpy(r.size, piece.size, sizeof r.size);
+    r.textureReloaded = piece.textureReloaded;
     r.texture = !piece.texture ? 0 : std::strcmp(piece.texture, "bear.bmp") == 0 ? 1 : 2;
-    glGetDoublev(GL_MODELVIEW_MATRIX, r.modelview);
-    const DrawState& state = DrawState::instance();
-    std::memcpy(r.ambient, state.ambient, sizeof r.ambient);
-    std::memcpy(r.diffuse, state.diffuse, sizeof r.diffuse);
+    std::memcpy(r.modelview, piece.modelview(), sizeof r.modelview);
+    std::memcpy(r.ambient, piece.ambient(), sizeof r.ambient);
+    std::memcpy(r.diffuse, piece.diffuse(), sizeof r.diffuse);
     frame.divisions = qualityDivisions();
     frame.pieces.push_back(r);
 }
@@ -95,14 +96,14 @@ void FrameReplayer::replay(const FrameSetup& s, const RecordedFrame& frame, bool
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse = p.diffuse);
         if (p.texture) {
             if (reloadTextures) {
-                if (p.piece.textureReloaded) upload(p.texture);
-            } else if (p.piece.textureReloaded) {
+                if (p.textureReloaded) upload(p.texture);
+            } else if (p.textureReloaded) {
                 glBindTexture(GL_TEXTURE_2D, fixed[p.texture]);
             }
             glEnable(GL_TEXTURE_2D);
         }
-        const double* a = p.piece.size;
-        switch (p.piece.shape) {
+        const double* a = p.size;
+        switch (p.shape) {
         case PieceShape::Sphere: {
             GLUquadric* q = newQuadric(GLU_OUTSIDE);
             gluSphere(q, a[0], n, n);

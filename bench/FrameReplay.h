@@ -3,13 +3,15 @@
 // no application code in between.
 #pragma once
 
-#include "draw/DrawObserver.h"
+#include "draw/SceneSink.h"
 
 #include <GL/gl.h>
 #include <vector>
 
 struct RecordedPiece {
-    DrawnPiece piece;
+    PieceShape shape;
+    double size[9];
+    bool textureReloaded;
     int texture;         // 0 none, 1 bear, 2 fish
     double modelview[16];  // GL's column order, ready for glLoadMatrixd
     float ambient[4];
@@ -21,10 +23,10 @@ struct RecordedFrame {
     std::vector<RecordedPiece> pieces;
 };
 
-// Records the pieces of the frames drawn while it is the draw observer.
-class FrameRecorder : public DrawObserver {
+// Records the pieces of the frames drawn while it is an attached scene sink.
+class FrameRecorder : public SceneSink {
 public:
-    void pieceDrawn(const DrawnPiece& piece) override;
+    void piece(const ScenePiece& piece) override;
     RecordedFrame frame;
 };
 

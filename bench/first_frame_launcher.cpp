@@ -5,7 +5,7 @@
 
 #include "app/ArmatonApplication.h"
 #include "app/TuneAllocator.h"
-#include "model/BearFishModel.h"
+#include "view/BearFishModel.h"
 #include "model/Controls.h"
 
 #include <GL/gl.h>

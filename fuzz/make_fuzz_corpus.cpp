@@ -99,7 +99,14 @@ bool makePositions(const std::string& dir) {
             camera.setTwist(seed.twist);
             camera.setLookAt(seed.lookAt);
         }
-        const std::string text = formatPosition(camera, seed.controls, seed.value);
+        Pose pose;
+        pose.camera = camera.pose();
+        for (int i = 0; i < ControlCount; ++i) pose.controls[i] = seed.value(i);
+        // The camera line and the seed's first control lines.
+        std::string text = formatPosition(pose);
+        size_t end = 0;
+        for (int line = 0; line <= seed.controls; ++line) end = text.find('\n', end) + 1;
+        text.resize(end);
         if (!writeFile(dir + "/" + seed.name, std::vector<unsigned char>(text.begin(), text.end())))
             return false;
     }

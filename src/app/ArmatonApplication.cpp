@@ -6,6 +6,7 @@
 #include "app/ControlSlider.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
+#include "view/OrbitCamera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -31,6 +32,7 @@ ArmatonApplication& ArmatonApplication::instance() {
 
 void ArmatonApplication::destroyInstance() {
     Fl::remove_timeout(animationTick);
+    if (application && controlSource() == application) setControlSource(nullptr);
     delete application;
     application = nullptr;
 }
@@ -81,6 +83,8 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
     windows->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
     modelWindow->resizable(windows->view);
     modelWindow->end();
+
+    setControlSource(this);  // the model draws what the sliders hold
 }
 
 int ArmatonApplication::run() {
@@ -97,6 +101,19 @@ int ArmatonApplication::run() {
 double ArmatonApplication::getControlValue(int index) const { return sliders[index]->value(); }
 
 void ArmatonApplication::setControlValue(int index, double value) { sliders[index]->value(value); }
+
+Pose ArmatonApplication::currentPose() const {
+    Pose pose;
+    for (int i = 0; i < ControlCount; ++i) pose.controls[i] = getControlValue(i);
+    pose.camera = windows->view->camera->pose();
+    return pose;
+}
+
+void ArmatonApplication::applyPose(const Pose& pose) {
+    for (int i = 0; i < ControlCount; ++i) setControlValue(i, pose.controls[i]);
+    windows->view->camera->setPose(pose.camera);
+    windows->view->redraw();
+}
 
 void ArmatonApplication::showControl(int index) {
     labelBoxes[index]->show();

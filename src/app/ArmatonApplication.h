@@ -1,20 +1,28 @@
 // ArmatonApplication: the process-wide application. It builds the windows,
 // one label and one slider per control (the sliders are the only store of the
 // control values), installs the model view and runs the event loop with the
-// 0.025-second animation timer.
+// 0.025-second animation timer. It is the model's control source: the model
+// reads the sliders through it.
 #pragma once
 
-#include "app/ControlSpec.h"
+#include "model/ControlSource.h"
+#include "model/ControlSpec.h"
+#include "model/Pose.h"
 
+class ArmatonView;
 class ArmatonWindows;
 class Fl_Box;
 class Fl_Value_Slider;
 class Fl_Widget;
 
-class ArmatonApplication {
+// Creates the model view that the "Model" window shows; the caller owns it.
+typedef ArmatonView* (*ModelFactory)(int x, int y, int w, int h, const char* label);
+
+class ArmatonApplication : public ControlSource {
 public:
     static ArmatonApplication& instance();
-    static void destroyInstance();  // releases the application; a later instance() makes a new one
+    static void destroyInstance();  // releases the application (and stops its timer); a later
+                                    // instance() makes a new one
 
     void init(ModelFactory factory, ControlSpec* controls, int count);  // controls outlive the windows
     int run();  // exit status: -1 before init, else the event loop's result
@@ -22,6 +30,13 @@ public:
     double getControlValue(int index) const;       // index in [0, getNumControls())
     void setControlValue(int index, double value);  // unclamped; no redraw of the view
     int getNumControls() const { return numControls; }
+    double controlValue(int index) const override { return getControlValue(index); }
+
+    // The pose shown: every control's slider and the view's camera. Needs
+    // init and a control table of ControlCount controls.
+    Pose currentPose() const;
+    // Sets every slider and the camera to the pose and requests a redraw.
+    void applyPose(const Pose& pose);
 
     void showControl(int index);  // index in [0, getNumControls())
     void hideControl(int index);  // index in [0, getNumControls())
@@ -40,7 +55,7 @@ public:
 
 private:
     ArmatonApplication() = default;
-    ~ArmatonApplication();
+    ~ArmatonApplication() override;
 
     ArmatonWindows* windows = nullptr;  // owned
     int numControls = -1;               // -1 until init

@@ -2,13 +2,11 @@
 #include "app/ArmatonWindows.h"
 
 #include "app/ArmatonApplication.h"
-#include "app/PositionFile.h"
+#include "app/CommandReport.h"
+#include "app/FileCommands.h"
 #include "draw/DrawState.h"
-#include "draw/RayFile.h"
-#include "image/AtomicFile.h"
-#include "image/FrameCapture.h"
+#include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
-#include "view/OrbitCamera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
@@ -19,11 +17,25 @@
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>          // for: fl_alert()
+#include <cstdint>             // for: intptr_t
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
+
+// The layout, in pixels: the main window holds the menu bar across its top,
+// the control browser at its left and the slider panel at its right; the
+// "Model" window holds the view alone.
+namespace Layout {
+constexpr int MainWidth = 395, MainHeight = 326;
+constexpr int MenuHeight = 25;
+constexpr int BrowserWidth = 140, BrowserHeight = 300;
+constexpr int BrowserTextSize = 10;
+constexpr int PanelX = 145, PanelWidth = 250, PanelHeight = 300;  // the scroll area
+constexpr int PackWidth = 225;  // the scroll area less its scrollbar
+constexpr int ModelWidth = 340, ModelHeight = 296;
+constexpr int PlaceholderHeight = 295;  // the view's until init installs the model
+constexpr int MenuLabelSize = 14;
+}  // namespace Layout
 
 using Command = void (ArmatonWindows::*)(Fl_Widget*, void*);
 
@@ -40,35 +52,46 @@ void fromWindow(Fl_Widget* widget, void* data) {
     (static_cast<ArmatonWindows*>(widget->user_data())->*command)(widget, data);
 }
 
-constexpr int MenuLabelSize = 14;
+void* asData(int value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
+int fromData(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
+
+// Tells the user: the line on standard error first (it names the failure for
+// a log), then the alert. The alert's text is never a format.
+void tell(const CommandReport& report) {
+    if (!report.errorLine.empty()) {
+        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
+        std::fflush(stderr);
+    }
+    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
+}
 
 }  // namespace
 
-#define ARMATON_ITEM(label, command, flags) \
-    {label, 0, fromMainWindowChild<&ArmatonWindows::command>, nullptr, flags, FL_NORMAL_LABEL, 0, MenuLabelSize, 0}
-#define ARMATON_SUBMENU(label) {label, 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, MenuLabelSize, 0}
+#define ARMATON_ITEM(label, command, data, flags) \
+    {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
+#define ARMATON_SUBMENU(label) {label, 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_END {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}
 
 Fl_Menu_Item menuTable[] = {
     ARMATON_SUBMENU("File"),
-    ARMATON_ITEM("Save Raytracer File", saveRaytracerFile, 0),
-    ARMATON_ITEM("Save Bitmap File", saveBitmapFile, FL_MENU_DIVIDER),
-    ARMATON_ITEM("Open Position File", openPositionFile, 0),
-    ARMATON_ITEM("Save Position File", savePositionFile, FL_MENU_DIVIDER),
-    ARMATON_ITEM("Exit", exitCommand, 0),
+    ARMATON_ITEM("Save Raytracer File", saveRaytracerFile, nullptr, 0),
+    ARMATON_ITEM("Save Bitmap File", saveBitmapFile, nullptr, FL_MENU_DIVIDER),
+    ARMATON_ITEM("Open Position File", openPositionFile, nullptr, 0),
+    ARMATON_ITEM("Save Position File", savePositionFile, nullptr, FL_MENU_DIVIDER),
+    ARMATON_ITEM("Exit", exitCommand, nullptr, 0),
     ARMATON_END,
     ARMATON_SUBMENU("View"),
-    ARMATON_ITEM("Normal", setNormalMode, FL_MENU_RADIO | FL_MENU_VALUE),
-    ARMATON_ITEM("Flat Shaded", setFlatShadedMode, FL_MENU_RADIO),
+    ARMATON_ITEM("Normal", chooseDrawMode, asData(Normal), FL_MENU_RADIO | FL_MENU_VALUE),
+    ARMATON_ITEM("Flat Shaded", chooseDrawMode, asData(FlatShaded), FL_MENU_RADIO),
     // The divider splits the radio items into two groups: modes and qualities.
-    ARMATON_ITEM("Wireframe", setWireframeMode, FL_MENU_RADIO | FL_MENU_DIVIDER),
-    ARMATON_ITEM("High Quality", setHighQuality, FL_MENU_RADIO),
-    ARMATON_ITEM("Medium Quality", setMediumQuality, FL_MENU_RADIO | FL_MENU_VALUE),
-    ARMATON_ITEM("Low Quality", setLowQuality, FL_MENU_RADIO),
-    ARMATON_ITEM("Poor Quality", setPoorQuality, FL_MENU_RADIO),
+    ARMATON_ITEM("Wireframe", chooseDrawMode, asData(Wireframe), FL_MENU_RADIO | FL_MENU_DIVIDER),
+    ARMATON_ITEM("High Quality", chooseQuality, asData(High), FL_MENU_RADIO),
+    ARMATON_ITEM("Medium Quality", chooseQuality, asData(Medium), FL_MENU_RADIO | FL_MENU_VALUE),
+    ARMATON_ITEM("Low Quality", chooseQuality, asData(Low), FL_MENU_RADIO),
+    ARMATON_ITEM("Poor Quality", chooseQuality, asData(Poor), FL_MENU_RADIO),
     ARMATON_END,
     ARMATON_SUBMENU("Animate"),
-    ARMATON_ITEM("Enable", toggleAnimation, FL_MENU_TOGGLE),
+    ARMATON_ITEM("Enable", toggleAnimation, nullptr, FL_MENU_TOGGLE),
     ARMATON_END,
     ARMATON_END,
 };
@@ -77,28 +100,31 @@ Fl_Menu_Item menuTable[] = {
 #undef ARMATON_SUBMENU
 #undef ARMATON_END
 
-Fl_Menu_Item* const animateEnableItem = &menuTable[17];
+Fl_Menu_Item* animateEnableItem = nullptr;
 
 ArmatonWindows::ArmatonWindows() {
-    mainWindow = new Fl_Window(395, 326, "TRN204 Armaton (VI04)");
+    using namespace Layout;
+    mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
     mainWindow->callback(fromWindow<&ArmatonWindows::closeMainWindow>, this);
-    menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
+    menuBar = new Fl_Menu_Bar(0, 0, MainWidth, MenuHeight);
     menuBar->menu(menuTable);  // the table itself: item states live in it
-    controlBrowser = new Fl_Browser(0, 25, 140, 300, "Controls");
+    // The bar's items are the table's own, so the item found is writable.
+    animateEnableItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Animate/Enable"));
+    controlBrowser = new Fl_Browser(0, MenuHeight, BrowserWidth, BrowserHeight, "Controls");
     controlBrowser->type(FL_MULTI_BROWSER);
-    controlBrowser->textsize(10);
+    controlBrowser->textsize(BrowserTextSize);
     controlBrowser->callback(fromMainWindowChild<&ArmatonWindows::controlSelectionChanged>);
     mainWindow->resizable(controlBrowser);
-    sliderScroll = new Fl_Scroll(145, 25, 250, 300);
+    sliderScroll = new Fl_Scroll(PanelX, MenuHeight, PanelWidth, PanelHeight);
     sliderScroll->type(Fl_Scroll::VERTICAL_ALWAYS);
-    sliderPack = new Fl_Pack(145, 25, 225, 300);
+    sliderPack = new Fl_Pack(PanelX, MenuHeight, PackWidth, PanelHeight);
     sliderPack->end();
     sliderScroll->end();
     mainWindow->end();
 
-    modelWindow = new Fl_Window(340, 296, "Model");
+    modelWindow = new Fl_Window(ModelWidth, ModelHeight, "Model");
     modelWindow->callback(fromWindow<&ArmatonWindows::closeModelWindow>, this);
-    view = new ArmatonView(0, 0, 340, 295, "ArmatonView");  // placeholder until init installs the model
+    view = new ArmatonView(0, 0, ModelWidth, PlaceholderHeight, "ArmatonView");
     modelWindow->resizable(view);
     modelWindow->end();
 }
@@ -115,84 +141,50 @@ void ArmatonWindows::show() {
     view->show();
 }
 
-ArmatonWindows::RayFileResult ArmatonWindows::writeRayFile(const char* path) {
-    if (!beginRayFile(path)) return RayFileResult::NotOpened;
-    if (view->shown()) view->make_current();
-    view->draw();  // every primitive writes its record instead of drawing
-    return closeRayFile() ? RayFileResult::Written : RayFileResult::NotWritten;
-}
-
 bool ArmatonWindows::exportRayFile(const char* path) {
     warnRayFileFormat();  // on every export, whatever the outcome
-    switch (writeRayFile(path)) {
-    case RayFileResult::Written: return true;
-    case RayFileResult::NotOpened: fl_alert("Error opening file."); return false;
-    case RayFileResult::NotWritten: fl_alert("Error writing file."); return false;
-    }
-    return false;
-}
-
-void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0);
-    if (name) exportRayFile(name);
-}
-
-bool ArmatonWindows::writeBitmapFile(const char* path) {
-    modelWindow->show();
-    return saveViewAsBMP(*view, path);
+    const CommandResult result = writeRayFile(*view, path);
+    tell(rayFileReport(result, path));
+    return result.written();
 }
 
 bool ArmatonWindows::exportBitmapFile(const char* path) {
-    if (writeBitmapFile(path)) return true;
-    std::fprintf(stderr, "Error: couldn't write bitmap file %s\n", path);
-    return false;
+    modelWindow->show();
+    const CommandResult result = writeBitmapFile(*view, path);
+    tell(bitmapReport(result, path));
+    return result.written();
+}
+
+bool ArmatonWindows::loadPositionFile(const char* path) {
+    ArmatonApplication& app = ArmatonApplication::instance();
+    Pose pose = app.currentPose();
+    const CommandResult result = readPositionFile(path, pose);
+    if (result.applied()) app.applyPose(pose);  // and one redraw
+    tell(positionOpenReport(result, path));
+    return result.applied();
+}
+
+bool ArmatonWindows::storePositionFile(const char* path) {
+    const CommandResult result = writePositionFile(ArmatonApplication::instance().currentPose(), path);
+    tell(positionSaveReport(result, path));
+    return result.written();
+}
+
+void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
+    if (const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0)) exportRayFile(name);
 }
 
 void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    const char* name = fl_file_chooser("Save BMP File", "*.bmp", nullptr, 0);
-    if (name) exportBitmapFile(name);
-}
-
-bool ArmatonWindows::applyPositionFile(const char* path) {
-    std::ifstream ifs(path);
-    if (!ifs) return false;
-    // A folder opens like a file but its first read fails: it cannot be read
-    // either, and is reported as such rather than loaded as an empty pose.
-    ifs.peek();
-    if (ifs.bad()) return false;
-    ArmatonApplication& app = ArmatonApplication::instance();
-    readPosition(ifs, *view->camera, app.getNumControls(),
-                 [&app](int index, double value) { app.setControlValue(index, value); });
-    view->redraw();
-    return true;
-}
-
-bool ArmatonWindows::loadPositionFile(const char* path) {
-    if (applyPositionFile(path)) return true;
-    std::fprintf(stderr, "Error: couldn't read position file %s\n", path);
-    std::fflush(stderr);
-    return false;
+    if (const char* name = fl_file_chooser("Save BMP File", "*.bmp", nullptr, 0)) exportBitmapFile(name);
 }
 
 void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0);
-    if (name) loadPositionFile(name);
-}
-
-bool ArmatonWindows::storePositionFile(const char* path) {
-    ArmatonApplication& app = ArmatonApplication::instance();
-    const std::string text = formatPosition(*view->camera, app.getNumControls(),
-                                            [&app](int index) { return app.getControlValue(index); });
-    if (AtomicFile::writeWhole(path, text.data(), text.size())) return true;
-    std::fprintf(stderr, "Error: couldn't write position file %s\n", path);
-    std::fflush(stderr);
-    return false;
+    if (const char* name = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0)) loadPositionFile(name);
 }
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0);
-    if (name) storePositionFile(name);
+    if (const char* name = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0)) storePositionFile(name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
@@ -200,38 +192,13 @@ void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
     modelWindow->hide();
 }
 
-void ArmatonWindows::setNormalMode(Fl_Widget*, void*) {
-    setDrawMode(Normal);
+void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {
+    setDrawMode(fromData(data));
     view->redraw();
 }
 
-void ArmatonWindows::setFlatShadedMode(Fl_Widget*, void*) {
-    setDrawMode(FlatShaded);
-    view->redraw();
-}
-
-void ArmatonWindows::setWireframeMode(Fl_Widget*, void*) {
-    setDrawMode(Wireframe);
-    view->redraw();
-}
-
-void ArmatonWindows::setHighQuality(Fl_Widget*, void*) {
-    setQuality(High);
-    view->redraw();
-}
-
-void ArmatonWindows::setMediumQuality(Fl_Widget*, void*) {
-    setQuality(Medium);
-    view->redraw();
-}
-
-void ArmatonWindows::setLowQuality(Fl_Widget*, void*) {
-    setQuality(Low);
-    view->redraw();
-}
-
-void ArmatonWindows::setPoorQuality(Fl_Widget*, void*) {
-    setQuality(Poor);
+void ArmatonWindows::chooseQuality(Fl_Widget*, void* data) {
+    setQuality(fromData(data));
     view->redraw();
 }
 

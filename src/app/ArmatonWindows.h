@@ -1,7 +1,9 @@
 // ArmatonWindows: the two top-level windows and everything in them (menu bar,
 // control browser, slider panel, the model view) and the owner of every menu
-// command. Created by ArmatonApplication::init; the widgets live until the
-// process ends.
+// command. The commands are small: ask for a name, hand the work to
+// FileCommands (or DrawState, or the application), and tell the user what
+// came of it. Created by ArmatonApplication::init; the widgets live until the
+// application is destroyed.
 #pragma once
 
 class Fl_Window;
@@ -29,31 +31,21 @@ public:
     void openPositionFile(Fl_Widget* w, void* data);
     void savePositionFile(Fl_Widget* w, void* data);
     void exitCommand(Fl_Widget* w, void* data);
-    void setNormalMode(Fl_Widget* w, void* data);
-    void setFlatShadedMode(Fl_Widget* w, void* data);
-    void setWireframeMode(Fl_Widget* w, void* data);
-    void setHighQuality(Fl_Widget* w, void* data);
-    void setMediumQuality(Fl_Widget* w, void* data);
-    void setLowQuality(Fl_Widget* w, void* data);
-    void setPoorQuality(Fl_Widget* w, void* data);
+    void chooseDrawMode(Fl_Widget* w, void* data);  // data: the item's DrawMode
+    void chooseQuality(Fl_Widget* w, void* data);   // data: the item's Quality
     void toggleAnimation(Fl_Widget* w, void* data);
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
 
-    // The work behind the file commands, once a name is chosen, with the
-    // commands' own reports of a failure.
-    bool exportRayFile(const char* path);     // false: shows "Error opening file." or the write alert
-    bool exportBitmapFile(const char* path);  // false: one line on standard error
-    bool loadPositionFile(const char* path);  // false: the file could not be opened
-    bool storePositionFile(const char* path); // false: one line on standard error
-
-    // The same work without any report, for callers that report failures
-    // their own way (the batch exporter): no dialog, nothing on standard error.
-    enum class RayFileResult { Written, NotOpened, NotWritten };
-    RayFileResult writeRayFile(const char* path);  // the view draws once into the file
-    bool writeBitmapFile(const char* path);        // shows the "Model" window; false: not written
-    bool applyPositionFile(const char* path);      // false: the file could not be opened
+    // The file commands once a name is chosen: the work, then the report of a
+    // failure: an alert naming the file and the reason, and for all but the
+    // ray file a line on standard error. True when the work was done (for a
+    // position file that stopped early: when what it held was applied).
+    bool exportRayFile(const char* path);
+    bool exportBitmapFile(const char* path);
+    bool loadPositionFile(const char* path);
+    bool storePositionFile(const char* path);
 
     Fl_Window* mainWindow;
     Fl_Menu_Bar* menuBar;
@@ -64,6 +56,7 @@ public:
     ArmatonView* view;
 };
 
-// The process-wide menu table (20 entries) and its "Enable" item.
+// The process-wide menu table (20 entries) and its "Animate/Enable" item,
+// found by its path when the menu bar is built.
 extern Fl_Menu_Item menuTable[];
-extern Fl_Menu_Item* const animateEnableItem;
+extern Fl_Menu_Item* animateEnableItem;

@@ -1,24 +1,19 @@
-// The batch export: jobs planned from the options, then run pose by pose on
-// the application's own windows, with the File menu commands' file work.
+// The batch export: jobs planned from the options, then run pose by pose in
+// a window of its own, with the File menu commands' file work.
 #include "app/BatchExporter.h"
 
-#include "app/ArmatonApplication.h"
-#include "app/ArmatonWindows.h"
+#include "app/FileCommands.h"
 #include "app/Progress.h"
 #include "draw/DrawState.h"
-#include "image/Bmp.h"
 #include "model/AnimatedJoints.h"
 #include "model/Animation.h"
 #include "model/Controls.h"
-#include "view/ArmatonView.h"
+#include "view/BearFishModel.h"
 #include "view/OrbitCamera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <cerrno>
-#include <cstring>  // for: strerror()
-#include <numeric>  // for: lcm()
-#include <sys/stat.h>
 
 namespace {
 
@@ -28,28 +23,7 @@ constexpr int OutOfSight = 64;  // pixels beyond the screen's top-left corner
 // file that was there stays as it was.
 const char* const NothingWritten = " (no file written or changed)";
 
-// Frames after which every animated joint is back where it started: the
-// least common multiple of their periods.
-int wholeAnimationCycle() {
-    const AnimatedJoint* joints[] = {&upperBodyJoint, &leftShoulderJoint, &rightShoulderJoint, &hipJoint,
-                                     &leftKneeJoint,  &rightKneeJoint,    &headBendJoint,      &tailBendJoint};
-    int cycle = 1;
-    for (const AnimatedJoint* joint : joints) cycle = std::lcm(cycle, joint->period);
-    return cycle;
-}
-
-std::string reason(int error) { return error != 0 ? std::string(": ") + std::strerror(error) : ""; }
-
-bool isFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
-
-double animateValueForFrame(int frame) {
-    return frame != 0 ? frame : wholeAnimationCycle();
-}
 
 ExportPlan::ExportPlan(const ExportOptions& options)
     : poses(options.poseFiles), rayOutput(options.rayOutput), bitmapOutput(options.bitmapOutput),
@@ -86,35 +60,50 @@ ExportJob ExportPlan::job(long long index) const {
     return job;
 }
 
-BatchExporter::BatchExporter(ArmatonWindows& windows, std::ostream& messages)
-    : windows(windows), messages(messages) {}
+BatchExporter::BatchExporter(std::ostream& messages) : messages(messages) {}
+
+BatchExporter::~BatchExporter() {
+    if (controlSource() == &poseControls) setControlSource(nullptr);
+    delete window;
+}
 
 bool BatchExporter::prepare(const ExportOptions& options) {
-    if (!Fl_Gl_Window::can_do(windows.view->mode())) {
+    // The view fills its window, so the picture has the window's size. The
+    // window is placed beyond the screen's top-left corner and kept from the
+    // window manager, which would otherwise place it in sight. It is made
+    // as the viewer makes its "Model" window, so that both draw alike.
+    window = new Fl_Window(-options.width - OutOfSight, -options.height - OutOfSight, options.width,
+                           options.height, "Model");
+    view = createBearFishModel(0, 0, options.width, options.height, nullptr);
+    window->resizable(view);
+    window->end();
+    if (!Fl_Gl_Window::can_do(view->mode())) {
         messages << "armaton-export: this display offers no double-buffered OpenGL visual\n";
         return false;
     }
-    setDrawMode(options.drawMode);
+    // The viewer starts in Normal mode and has drawn in it before the user
+    // can choose another: Flat Shaded and Wireframe light every piece with
+    // the material its last Normal frame left in GL. So the first frame here
+    // is drawn in Normal mode too, and the chosen mode is set after it.
+    setDrawMode(Normal);
     setQuality(options.quality);
+    setControlSource(&poseControls);
 
-    // The view fills the "Model" window, so the picture has the window's
-    // size. The window is placed beyond the screen's top-left corner and
-    // kept from the window manager, which would otherwise place it in sight.
-    Fl_Window* window = windows.modelWindow;
-    window->resize(-options.width - OutOfSight, -options.height - OutOfSight, options.width, options.height);
     window->set_override();
     Fl::visual(FL_DOUBLE);
     window->show();
-    windows.view->show();  // as the viewer shows it
-    for (int i = 0; i < 300 && !windows.view->shown(); ++i) Fl::wait(0.01);
+    view->show();  // as the viewer shows it
+    for (int i = 0; i < 300 && !view->shown(); ++i) Fl::wait(0.01);
     Fl::flush();  // the first frame: textures read, their messages printed now
-    if (!windows.view->shown() || windows.view->w() != options.width || windows.view->h() != options.height) {
+    if (!view->shown() || view->w() != options.width || view->h() != options.height) {
         messages << "armaton-export: couldn't open a " << options.width << "x" << options.height
                  << " OpenGL window\n";
         return false;
     }
-    // The viewer's timer clears this at its first tick while Animate > Enable
-    // is off; the pose then comes from the sliders and "ANIMATE".
+    view->make_current();
+    view->draw();  // that Normal frame, into the back buffer, whether or not the flush drew one
+    setDrawMode(options.drawMode);
+    // The pose comes from the pose's "ANIMATE", never from the clock.
     animating = false;
     return true;
 }
@@ -133,7 +122,9 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
         const ExportJob job = plan.job(i);
         if (i == 0 || job.poseFile != currentPose) {
             currentPose = job.poseFile;
-            resetPose();
+            // Every pose starts where a freshly started viewer does, so a pose
+            // file that sets only some controls gives the same files in any order.
+            pose = Pose::initial();
             poseLoaded = job.poseFile.empty() || loadPose(job.poseFile);
         }
         if (!poseLoaded) {
@@ -141,7 +132,8 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
             bar.frameDone();
             continue;
         }
-        if (job.animated) ArmatonApplication::instance().setControlValue(AnimateFrame, animateValueForFrame(job.frame));
+        if (job.animated) pose.controls[AnimateFrame] = animateValueForFrame(job.frame);
+        view->camera->setPose(pose.camera);
         animating = false;
         if (!job.rayPath.empty()) (writeRay(job.rayPath) ? written : failed) += 1;
         if (!job.bitmapPath.empty()) (writeBitmap(job.bitmapPath) ? written : failed) += 1;
@@ -152,45 +144,43 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
     return failed == 0 ? 0 : 1;
 }
 
-void BatchExporter::resetPose() {
-    // Every pose starts where a freshly started viewer does, so a pose file
-    // that sets only some controls gives the same files in any order.
-    ControlSpec initial[ControlCount];
-    fillControlTable(initial);
-    ArmatonApplication& app = ArmatonApplication::instance();
-    for (int i = 0; i < app.getNumControls() && i < ControlCount; ++i) app.setControlValue(i, initial[i].value);
-    *windows.view->camera = OrbitCamera();
-}
-
 bool BatchExporter::loadPose(const std::string& path) {
-    errno = 0;
-    if (isFolder(path)) {
-        report("armaton-export: couldn't read position file '" + path + "': it is a folder");
+    const CommandResult result = readPositionFile(path.c_str(), pose);
+    switch (result.status) {
+    case CommandResult::Status::NotOpened:
+        report("armaton-export: couldn't read position file '" + path + "'" +
+               (result.error == EISDIR ? std::string(": it is a folder") : result.reason()));
         return false;
+    case CommandResult::Status::NotAPosition:
+        report("armaton-export: couldn't read position file '" + path +
+               "': not one number could be read (no file written for it)");
+        return false;
+    case CommandResult::Status::ReadPartly:
+        report("armaton-export: warning: position file '" + path +
+               "' was read only in part; what was read is used");
+        return true;
+    default:
+        return true;
     }
-    if (windows.applyPositionFile(path.c_str())) return true;
-    report("armaton-export: couldn't read position file '" + path + "'" + reason(errno));
-    return false;
 }
 
 bool BatchExporter::writeRay(const std::string& path) {
-    errno = 0;
-    switch (windows.writeRayFile(path.c_str())) {
-    case ArmatonWindows::RayFileResult::Written: return true;
-    case ArmatonWindows::RayFileResult::NotOpened:
-        report("armaton-export: couldn't create ray file '" + path + "'" + reason(errno));
+    const CommandResult result = writeRayFile(*view, path.c_str());
+    switch (result.status) {
+    case CommandResult::Status::Done: return true;
+    case CommandResult::Status::NotCreated:
+        report("armaton-export: couldn't create ray file '" + path + "'" + result.reason());
         return false;
-    case ArmatonWindows::RayFileResult::NotWritten:
-        report("armaton-export: couldn't write ray file '" + path + "'" + reason(errno) + NothingWritten);
+    default:
+        report("armaton-export: couldn't write ray file '" + path + "'" + result.reason() + NothingWritten);
         return false;
     }
-    return false;
 }
 
 bool BatchExporter::writeBitmap(const std::string& path) {
-    errno = 0;
-    if (windows.writeBitmapFile(path.c_str())) return true;
-    report("armaton-export: couldn't write bitmap file '" + path + "'" + reason(errno) + NothingWritten);
+    const CommandResult result = writeBitmapFile(*view, path.c_str());
+    if (result.written()) return true;
+    report("armaton-export: couldn't write bitmap file '" + path + "'" + result.reason() + NothingWritten);
     return false;
 }
 

@@ -1,17 +1,20 @@
-// BatchExporter: runs an export on the initialised application. For each
-// pose file (or the initial pose) and each frame it writes the ray file
-// and/or the picture through the same code as the viewer's File menu
-// commands, reporting failures as lines of its own instead of dialogs.
+// BatchExporter: runs an export without the viewer's widgets. For each pose
+// file (or the initial pose) and each frame it poses the scene from a Pose
+// and writes the ray file and/or the picture through the same file commands
+// as the viewer's File menu, reporting failures as lines of its own instead
+// of dialogs. The scene is drawn in a window of its own, out of sight.
 #pragma once
 
 #include "app/ExportOptions.h"
 #include "app/OutputName.h"
+#include "model/Pose.h"
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-class ArmatonWindows;
+class ArmatonView;
+class Fl_Window;
 class Progress;
 
 // One rendering of the scene: a pose, a frame, and the files it writes.
@@ -43,33 +46,35 @@ private:
     FramePattern rayPattern, bitmapPattern;  // when animated
 };
 
-// The "ANIMATE" value that shows animation frame `frame` (>= 0). "ANIMATE" 0
-// means no animation, so frame 0 is shown as one whole cycle of every
-// animated joint later, which is the same picture.
-double animateValueForFrame(int frame);
-
 class BatchExporter {
 public:
-    // windows: those of the initialised application. messages: standard error.
-    BatchExporter(ArmatonWindows& windows, std::ostream& messages);
+    explicit BatchExporter(std::ostream& messages);  // messages: standard error
+    ~BatchExporter();  // closes the window; the model reads no pose of ours any more
 
-    // Sizes the "Model" window, sets mode and quality, shows the window out
-    // of sight and turns the timed animation off. False, with a message, when
-    // OpenGL cannot draw there.
+    BatchExporter(const BatchExporter&) = delete;
+    BatchExporter& operator=(const BatchExporter&) = delete;
+
+    // Opens the scene's window at the picture's size out of sight, sets mode
+    // and quality and turns the timed animation off. False, with a message,
+    // when OpenGL cannot draw there.
     bool prepare(const ExportOptions& options);
 
     // Writes every job's files; a failed pose or file is reported and the
     // rest still written. Returns the exit status: 0 all written, 1 otherwise.
     int run(const ExportOptions& options, bool terminal);
 
+    ArmatonView* getView() const { return view; }  // null before prepare()
+
 private:
-    void resetPose();                                  // initial controls, default camera
-    bool loadPose(const std::string& path);            // false: reported
+    bool loadPose(const std::string& path);            // into `pose`; false: reported
     bool writeRay(const std::string& path);            // false: reported
     bool writeBitmap(const std::string& path);         // false: reported
     void report(const std::string& line);
 
-    ArmatonWindows& windows;
     std::ostream& messages;
+    Fl_Window* window = nullptr;  // owned; holds the view
+    ArmatonView* view = nullptr;
+    Pose pose = Pose::initial();  // what the scene is drawn from
+    PoseControls poseControls{pose};
     Progress* progress = nullptr;  // the running export's, while run() runs
 };

@@ -8,6 +8,17 @@ DrawState& DrawState::instance() {
     return state;
 }
 
+void DrawState::reset() {
+    drawMode = Normal;
+    quality = Medium;
+    for (int i = 0; i < 4; ++i) {
+        ambient[i] = DefaultAmbient[i];
+        diffuse[i] = DefaultDiffuse[i];
+        specular[i] = DefaultSpecular[i];
+    }
+    shininess = DefaultShininess;
+}
+
 namespace {
 
 void storeColor(float* target, float r, float g, float b) {

@@ -1,23 +1,30 @@
 // DrawState: the process-wide drawing state every primitive consults: drawing
-// mode, tessellation quality, the current material colours and, during a ray
-// export, the open ray file. Created on first use, never destroyed.
+// mode, tessellation quality and the current material colours. Created on
+// first use, never destroyed. (Where the pieces go, screen or ray file, is
+// the scene sinks' business: draw/SceneSink.h.)
 #pragma once
-
-#include "image/AtomicFile.h"
 
 enum DrawMode { Normal = 1, Wireframe = 2, FlatShaded = 3 };
 enum Quality { High = 0, Medium = 1, Low = 2, Poor = 3 };
 
 struct DrawState {
-    AtomicFile rayFile;                         // open only during a ray export
+    static constexpr float DefaultAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr float DefaultDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    static constexpr float DefaultSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr float DefaultShininess = 0.5f;
+
     int drawMode = Normal;                      // a DrawMode
     int quality = Medium;                       // a Quality
-    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    float specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float shininess = 0.5f;
+    float ambient[4] = {DefaultAmbient[0], DefaultAmbient[1], DefaultAmbient[2], DefaultAmbient[3]};
+    float diffuse[4] = {DefaultDiffuse[0], DefaultDiffuse[1], DefaultDiffuse[2], DefaultDiffuse[3]};
+    float specular[4] = {DefaultSpecular[0], DefaultSpecular[1], DefaultSpecular[2], DefaultSpecular[3]};
+    float shininess = DefaultShininess;
 
     static DrawState& instance();
+
+    // Back to the state at start-up (mode, quality and colours), for a tool
+    // or test that draws several independent scenes in one process. No GL call.
+    void reset();
 
     DrawState(const DrawState&) = delete;
     DrawState& operator=(const DrawState&) = delete;

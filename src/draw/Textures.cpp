@@ -4,10 +4,8 @@
 // redraw.
 #include "draw/Textures.h"
 
-#include "draw/DrawObserver.h"
 #include "draw/DrawState.h"
-#include "draw/Primitives.h"
-#include "draw/RayFile.h"
+#include "draw/SceneSink.h"
 #include "image/Bmp.h"
 
 #include <GL/gl.h>
@@ -72,12 +70,11 @@ void loadTexture(TextureImage& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-enum class Shape { Sphere, Cylinder };
-
 // The common frame of the textured primitives: the image is made current
-// (loading it on a switch) and texturing is on around the record or drawing.
-void drawTextured(TextureImage& image, bool& bound, bool& otherBound, Shape shape,
-                  double a, double b, double c) {
+// (loading it on a switch) and texturing is on around the piece, whichever
+// sinks it goes to.
+void drawTextured(TextureImage& image, bool& bound, bool& otherBound, PieceShape shape,
+                  const double* size, int count) {
     applyDrawMode();
     const bool reload = !bound;
     if (reload) {
@@ -85,25 +82,15 @@ void drawTextured(TextureImage& image, bool& bound, bool& otherBound, Shape shap
         otherBound = false;
         loadTexture(image);
     }
-    if (drawObserver()) {
-        const double size[3] = {a, b, c};
-        notifyDrawObserver(shape == Shape::Sphere ? PieceShape::Sphere : PieceShape::Cylinder, size,
-                           shape == Shape::Sphere ? 1 : 3, image.fileName, reload);
-    }
     const bool textured = image.texture != 0;
     if (textured) glEnable(GL_TEXTURE_2D);
-    if (rayFileOpen()) {
-        if (shape == Shape::Sphere)
-            writeSphereRecord(a);
-        else
-            writeCylinderRecord(a, b, c);
-    } else {
-        if (shape == Shape::Sphere)
-            drawSphereGeometry(a);
-        else
-            drawCylinderGeometry(a, b, c);
-    }
+    emitPiece(ScenePiece(shape, size, count, image.fileName, textured, reload));
     glDisable(GL_TEXTURE_2D);
+}
+
+void drawTexturedCylinder(TextureImage& image, bool& bound, bool& otherBound, double h, double r1, double r2) {
+    const double size[3] = {h, r1, r2};
+    drawTextured(image, bound, otherBound, PieceShape::Cylinder, size, 3);
 }
 
 }  // namespace
@@ -121,19 +108,19 @@ void loadBearTexture() {
 }
 
 void drawFishSphere(double r) {
-    drawTextured(fishImage, fishTextureBound, bearTextureBound, Shape::Sphere, r, 0, 0);
+    drawTextured(fishImage, fishTextureBound, bearTextureBound, PieceShape::Sphere, &r, 1);
 }
 
 void drawBearSphere(double r) {
-    drawTextured(bearImage, bearTextureBound, fishTextureBound, Shape::Sphere, r, 0, 0);
+    drawTextured(bearImage, bearTextureBound, fishTextureBound, PieceShape::Sphere, &r, 1);
 }
 
 void drawFishCylinder(double h, double r1, double r2) {
-    drawTextured(fishImage, fishTextureBound, bearTextureBound, Shape::Cylinder, h, r1, r2);
+    drawTexturedCylinder(fishImage, fishTextureBound, bearTextureBound, h, r1, r2);
 }
 
 void drawBearCylinder(double h, double r1, double r2) {
-    drawTextured(bearImage, bearTextureBound, fishTextureBound, Shape::Cylinder, h, r1, r2);
+    drawTexturedCylinder(bearImage, bearTextureBound, fishTextureBound, h, r1, r2);
 }
 
 TextureStats textureStats() {
@@ -152,6 +139,13 @@ TextureStats textureStats() {
 }
 
 void resetTextures() {
+    fishImage.release();
+    bearImage.release();
+    forgetTextures();
+}
+
+void forgetTextures() {
+    fishImage.texture = bearImage.texture = 0;
     fishImage.release();
     bearImage.release();
     fishImage.reads = bearImage.reads = 0;

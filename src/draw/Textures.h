@@ -30,3 +30,7 @@ TextureStats textureStats();
 // Releases both textures and buffers and clears the flags and counters, as at
 // start-up. Needs the GL context the textures were made in to be current.
 void resetTextures();
+
+// The same, for when that context has gone (its window was destroyed, and
+// its textures with it): the texture names are dropped without a GL call.
+void forgetTextures();

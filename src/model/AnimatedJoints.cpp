@@ -3,6 +3,8 @@
 // the limbs the whole-number test (values below 1 leave them on their sliders).
 #include "model/AnimatedJoints.h"
 
+#include <numeric>  // for: lcm()
+
 const AnimatedJoint upperBodyJoint = {
     60, [](int t) { return t; }, [](int t) { return 60 - t; }, AnimateTest::Exact};
 const AnimatedJoint leftShoulderJoint = {
@@ -19,3 +21,13 @@ const AnimatedJoint headBendJoint = {
     40, [](int t) { return 10 - t; }, [](int t) { return t - 30; }, AnimateTest::Exact};
 const AnimatedJoint tailBendJoint = {
     40, [](int t) { return t - 10; }, [](int t) { return 30 - t; }, AnimateTest::Exact};
+
+int wholeAnimationCycle() {
+    const AnimatedJoint* joints[] = {&upperBodyJoint, &leftShoulderJoint, &rightShoulderJoint, &hipJoint,
+                                     &leftKneeJoint,  &rightKneeJoint,    &headBendJoint,      &tailBendJoint};
+    int cycle = 1;
+    for (const AnimatedJoint* joint : joints) cycle = std::lcm(cycle, joint->period);
+    return cycle;
+}
+
+double animateValueForFrame(int frame) { return frame != 0 ? frame : wholeAnimationCycle(); }

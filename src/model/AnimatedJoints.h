@@ -13,3 +13,12 @@ extern const AnimatedJoint leftKneeJoint;       // y, 200 frames, 0 to 100
 extern const AnimatedJoint rightKneeJoint;      // y, 200 frames, -100 to 0
 extern const AnimatedJoint headBendJoint;       // y, 40 frames, -10 to 10
 extern const AnimatedJoint tailBendJoint;       // y, 40 frames, -10 to 10
+
+// Frames after which every animated joint is back where it started: the
+// least common multiple of their periods (1200).
+int wholeAnimationCycle();
+
+// The "ANIMATE" value that shows animation frame `frame` (>= 0). "ANIMATE" 0
+// means no animation, so frame 0 is shown as one whole cycle later, which is
+// the same picture.
+double animateValueForFrame(int frame);

@@ -2,7 +2,6 @@
 // repeated "lower leg lateral" labels), bounds, steps and initial values.
 #include "model/Controls.h"
 
-#include "app/ArmatonApplication.h"
 
 namespace {
 
@@ -75,6 +74,16 @@ void fillControlTable(ControlSpec* controls) {
         controls[row.id] = ControlSpec(row.label, row.minimum, row.maximum, row.step, row.value);
 }
 
-double control(ControlId id) {
-    return ArmatonApplication::instance().getControlValue(id);
-}
+double initialControlValue(int index) { return controlRows[index].value; }
+
+namespace {
+
+const ControlSource* source = nullptr;
+
+}  // namespace
+
+void setControlSource(const ControlSource* s) { source = s; }
+
+const ControlSource* controlSource() { return source; }
+
+double control(ControlId id) { return source ? source->controlValue(id) : initialControlValue(id); }

@@ -3,7 +3,8 @@
 // never change.
 #pragma once
 
-#include "app/ControlSpec.h"
+#include "model/ControlSource.h"
+#include "model/ControlSpec.h"
 
 enum ControlId {
     FishXPosition, FishYPosition, FishZPosition,
@@ -30,5 +31,8 @@ enum ControlId {
 // and initial values.
 void fillControlTable(ControlSpec* controls);
 
-// The current value of a control, read from its slider.
+// A control's initial value, widened from the table's single precision.
+double initialControlValue(int index);  // index in [0, ControlCount)
+
+// The current value of a control, read through the control source.
 double control(ControlId id);

@@ -4,7 +4,7 @@
 
 #include <cmath>  // for: std::sqrt(), std::fmod(), std::isfinite()
 
-#include <FL/gl.h>
+#include <GL/gl.h>
 #include <GL/glu.h>  // for: gluLookAt()
 
 #include "view/Mat4.h"
@@ -16,10 +16,6 @@ const float kPi = 3.1415927f;
 const float kHalfPi = 1.5707964f;
 const float kThreeHalvesPi = 4.712389f;
 const float kTwoPi = 6.2831855f;
-
-const float kDefaultElevation = 0.2f;   // radians
-const float kDefaultAzimuth = kPi;      // radians
-const float kDefaultDolly = -20.0f;     // scene units
 
 const float kRotatePerPixel = 0.011111111f;  // radians per pixel (1/90)
 const float kPanPerPixel = 0.03f;            // scene units per pixel
@@ -34,9 +30,9 @@ float lengthF(const Vec3& v) {
 }  // namespace
 
 OrbitCamera::OrbitCamera()
-    : elevation(kDefaultElevation),
-      azimuth(kDefaultAzimuth),
-      dolly(kDefaultDolly),
+    : elevation(0.0f),
+      azimuth(0.0f),
+      dolly(0.0f),
       twist(0.0f),
       lookAt(),
       position(),
@@ -44,7 +40,31 @@ OrbitCamera::OrbitCamera()
       dirty(false),
       lastMouse(),
       dragMode(None) {
+    setPose(CameraPose());  // the default camera
     updateViewingParameters();
+}
+
+CameraPose OrbitCamera::pose() const {
+    CameraPose pose;
+    pose.elevation = elevation;
+    pose.azimuth = azimuth;
+    pose.dolly = dolly;
+    pose.twist = twist;
+    pose.lookAt[0] = lookAt.x;
+    pose.lookAt[1] = lookAt.y;
+    pose.lookAt[2] = lookAt.z;
+    return pose;
+}
+
+void OrbitCamera::setPose(const CameraPose& pose) {
+    // Stored as they are: the values were a camera's already (the setters'
+    // rules, such as the turn added to a negative elevation, have been applied).
+    elevation = pose.elevation;
+    azimuth = pose.azimuth;
+    dolly = pose.dolly;
+    twist = pose.twist;
+    lookAt = Vec3(pose.lookAt[0], pose.lookAt[1], pose.lookAt[2]);
+    dirty = true;
 }
 
 void OrbitCamera::setElevation(float value) {

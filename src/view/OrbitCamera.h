@@ -4,13 +4,19 @@
 // current GL matrix. Angles in radians, distances in scene units.
 #pragma once
 
+#include "model/Pose.h"  // for: CameraPose
 #include "view/Vec3.h"
 
 class OrbitCamera {
 public:
     enum DragMode { None = 0, Pan = 1, Rotate = 2, Dolly = 3 };
 
-    OrbitCamera();
+    OrbitCamera();  // the default camera: CameraPose's defaults
+
+    // The stored values (not the derived eye and up), and setting them all
+    // at once exactly as given. A drag in progress is not part of a pose.
+    CameraPose pose() const;
+    void setPose(const CameraPose& pose);
 
     float getElevation() const { return elevation; }
     float getAzimuth() const { return azimuth; }

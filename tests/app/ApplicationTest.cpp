@@ -53,6 +53,7 @@ void selectOnly(ArmatonWindows& windows, std::initializer_list<int> lines) {
 }  // namespace
 
 TEST(Application, RunBeforeInitPrintsTheErrorAndReturnsMinusOne) {
+    ArmatonApplication::destroyInstance();  // an earlier test may have initialised one
     EXPECT_EQ(ArmatonApplication::instance().getNumControls(), -1);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ArmatonApplication::instance().run(), -1);

@@ -1,6 +1,6 @@
 // ControlSpec: defaults, construction, copying and the label's terminator.
 #include "app/ControlSlider.h"
-#include "app/ControlSpec.h"
+#include "model/ControlSpec.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

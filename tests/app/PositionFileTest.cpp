@@ -3,6 +3,7 @@
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "app/PositionFile.h"
+#include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
 #include "support/TempDir.h"
@@ -47,8 +48,12 @@ protected:
         writeFileText(path, text);
         Fl::flush();
         windows->view->clear_damage();
+        countBefore = frameCounter;
         return windows->loadPositionFile(path.c_str());
     }
+    // The load asked for a redraw: it is due, or it has happened already (an
+    // alert about a file read in part runs the event loop, which draws).
+    bool redrawnOrDue() const { return windows->view->damage() != 0 || frameCounter != countBefore; }
     std::string save() {
         EXPECT_TRUE(windows->storePositionFile(path.c_str()));
         return readFileText(path);
@@ -64,6 +69,7 @@ protected:
     OrbitCamera* camera = nullptr;
     TempDir dir;
     std::string path;
+    int countBefore = 0;
 };
 
 const char* const defaultCameraLine = "0.2 3.1415927 -20 0 0 0 0\n";
@@ -149,7 +155,7 @@ TEST_F(PositionFileTest, ReadingStopsAtTheFirstOutOfRangeIndexOrUnreadablePair) 
         EXPECT_EQ(value(3), c.three) << c.pairs;
         EXPECT_EQ(value(4), c.four) << c.pairs;
         EXPECT_EQ(value(5), c.five) << c.pairs;
-        EXPECT_NE(windows->view->damage(), 0) << c.pairs;
+        EXPECT_TRUE(redrawnOrDue()) << c.pairs;
     }
 }
 
@@ -171,9 +177,10 @@ TEST_F(PositionFileTest, AnIncompleteCameraLineKeepsTheMissingValuesAndSetsNoCon
     EXPECT_FLOAT_EQ(camera->getLookAt().z, 3.0f);
     EXPECT_EQ(value(3), 0.0);
     EXPECT_EQ(value(4), 0.0);
-    EXPECT_NE(windows->view->damage(), 0);
+    EXPECT_TRUE(redrawnOrDue());
 
-    ASSERT_TRUE(load(""));
+    // An empty file holds no position: it changes nothing.
+    EXPECT_FALSE(load(""));
     EXPECT_FLOAT_EQ(camera->getElevation(), 0.5f);
     EXPECT_FLOAT_EQ(camera->getLookAt().x, 1.0f);
 }
@@ -186,7 +193,8 @@ TEST_F(PositionFileTest, OpeningAMissingFilePrintsTheErrorLineAndChangesNothing)
     EXPECT_FALSE(windows->loadPositionFile(missing.c_str()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Error: couldn't read position file " + missing + "\n");
-    EXPECT_EQ(windows->view->damage(), 0);
+    // No redraw was asked for (the alert over the window may expose it).
+    EXPECT_EQ(windows->view->damage() & FL_DAMAGE_ALL, 0);
     EXPECT_EQ(save(), defaultPositionFile);
 }
 
@@ -210,8 +218,11 @@ TEST_F(PositionFileTest, AFailedSaveNeverTruncatesTheFileThatWasThere) {
     const std::string old = "0.1 0.2 -5 0 0 0 0\n3 33\n";
     writeFileText(path, old);
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved, limit{200, 200};  // the new file would be about 600 bytes
+    // The new file would be about 600 bytes. Only the soft limit is lowered:
+    // a lowered hard limit could not be raised again for the tests after this.
+    rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit{200, saved.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ::testing::internal::CaptureStderr();
     const bool stored = windows->storePositionFile(path.c_str());
@@ -224,24 +235,71 @@ TEST_F(PositionFileTest, AFailedSaveNeverTruncatesTheFileThatWasThere) {
 }
 
 TEST(PositionText, ReadingReturnsThePairsAppliedAndPassesThemThroughFloat) {
-    OrbitCamera camera;
-    std::vector<std::pair<int, double>> applied;
+    Pose pose = Pose::initial();
     std::istringstream in("0 0 -10 0 0 0 0 2 0.1 1 -0 7 1e30 99 1");
-    const int count = readPosition(in, camera, 51, [&](int i, double v) { applied.push_back({i, v}); });
-    ASSERT_EQ(count, 3);
-    EXPECT_EQ(applied[0], (std::pair<int, double>{2, static_cast<double>(0.1f)}));
-    EXPECT_EQ(applied[1].first, 1);
-    EXPECT_TRUE(std::signbit(applied[1].second));  // -0 stays -0
-    EXPECT_EQ(applied[2], (std::pair<int, double>{7, static_cast<double>(1e30f)}));
+    const PositionRead read = readPosition(in, pose);
+    EXPECT_EQ(read.cameraNumbers, 7);
+    ASSERT_EQ(read.controlsApplied, 3);
+    EXPECT_EQ(read.end, PositionRead::End::IndexOutOfRange);
+    EXPECT_EQ(pose.controls[2], static_cast<double>(0.1f));
+    EXPECT_EQ(pose.controls[1], 0.0);
+    EXPECT_TRUE(std::signbit(pose.controls[1]));  // -0 stays -0
+    EXPECT_EQ(pose.controls[7], static_cast<double>(1e30f));
+    EXPECT_EQ(pose.camera.dolly, -10.0f);
 }
 
+// How far a read got and why it stopped, for the messages that tell the user.
+struct ReadCase {
+    const char* name;
+    const char* text;
+    int cameraNumbers;
+    int controlsApplied;
+    PositionRead::End end;
+    bool nothingRead;
+    bool stoppedEarly;
+};
+
+class PositionReadEnd : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(PositionReadEnd, SaysHowFarItGotAndWhy) {
+    const ReadCase& c = GetParam();
+    Pose pose = Pose::initial();
+    std::istringstream in(c.text);
+    const PositionRead read = readPosition(in, pose);
+    EXPECT_EQ(read.cameraNumbers, c.cameraNumbers);
+    EXPECT_EQ(read.controlsApplied, c.controlsApplied);
+    EXPECT_EQ(read.end, c.end);
+    EXPECT_EQ(read.nothingRead(), c.nothingRead);
+    EXPECT_EQ(read.stoppedEarly(), c.stoppedEarly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PositionReadEnd,
+    ::testing::Values(
+        ReadCase{"Whole", "0 0 -10 0 0 0 0\n0 1\n50 2\n", 7, 2, PositionRead::End::EndOfFile, false, false},
+        ReadCase{"CameraOnly", "0 0 -10 0 0 0 0\n", 7, 0, PositionRead::End::EndOfFile, false, false},
+        ReadCase{"Empty", "", 0, 0, PositionRead::End::EndOfFile, true, false},
+        ReadCase{"NotNumbers", "BM\x36\x10 picture bytes", 0, 0, PositionRead::End::Unreadable, true, true},
+        ReadCase{"CameraCut", "0 0 -10\n", 3, 0, PositionRead::End::EndOfFile, false, true},
+        ReadCase{"WordInCamera", "0 0 x 0 0 0 0\n", 2, 0, PositionRead::End::Unreadable, false, true},
+        ReadCase{"WordAsValue", "0 0 -10 0 0 0 0\n0 1\n5 five\n6 1\n", 7, 1,
+                 PositionRead::End::Unreadable, false, true},
+        ReadCase{"IndexWithoutValue", "0 0 -10 0 0 0 0\n0 1\n5", 7, 1, PositionRead::End::Unreadable, false,
+                 true},
+        ReadCase{"IndexOutOfRange", "0 0 -10 0 0 0 0\n0 1\n60 1\n1 1\n", 7, 1,
+                 PositionRead::End::IndexOutOfRange, false, true}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
 TEST(PositionText, FormattingPrintsEveryValueWholeEvenFarOutsideFloatRange) {
-    OrbitCamera camera;
-    const std::string text = formatPosition(camera, 2, [](int i) { return i == 0 ? -0.0 : 1e300; });
+    Pose pose = Pose::initial();
+    for (double& value : pose.controls) value = 1e300;
+    pose.controls[0] = -0.0;
+    const std::string text = formatPosition(pose);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1),
               "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n");
     EXPECT_NE(text.find("\n0 -0.000000\n"), std::string::npos);
-    const std::string last = text.substr(text.find("\n1 ") + 3);
+    const std::string second = text.substr(text.find("\n1 ") + 3);
+    const std::string last = second.substr(0, second.find('\n') + 1);
     EXPECT_EQ(last.size(), 301u + 7u + 1u);  // 301 digits, ".000000", newline
     EXPECT_EQ(last.substr(0, 2), "10");
 }

@@ -28,6 +28,8 @@ void expectGeometry(Fl_Widget* widget, int x, int y, int w, int h, const char* w
 }  // namespace
 
 TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
+    // As built by init, before anything was shown, laid out or resized.
+    ArmatonApplication::destroyInstance();
     ArmatonWindows& windows = initApplication();
     EXPECT_STREQ(windows.mainWindow->label(), "TRN204 Armaton (VI04)");
     EXPECT_EQ(windows.mainWindow->w(), 395);
@@ -57,13 +59,14 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
 }
 
 TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
-    const struct { const char* label; int flags; } expected[20] = {
-        {"File", 0x40}, {"Save Raytracer File", 0}, {"Save Bitmap File", 0x80},
-        {"Open Position File", 0}, {"Save Position File", 0x80}, {"Exit", 0}, {nullptr, 0},
-        {"View", 0x40}, {"Normal", 0x0C}, {"Flat Shaded", 0x08}, {"Wireframe", 0x88},
-        {"High Quality", 0x08}, {"Medium Quality", 0x0C}, {"Low Quality", 0x08},
-        {"Poor Quality", 0x08}, {nullptr, 0}, {"Animate", 0x40}, {"Enable", 0x02},
-        {nullptr, 0}, {nullptr, 0}};
+    // The View items carry the mode or quality they choose as their user data.
+    const struct { const char* label; int flags; long data; } expected[20] = {
+        {"File", 0x40, 0}, {"Save Raytracer File", 0, 0}, {"Save Bitmap File", 0x80, 0},
+        {"Open Position File", 0, 0}, {"Save Position File", 0x80, 0}, {"Exit", 0, 0}, {nullptr, 0, 0},
+        {"View", 0x40, 0}, {"Normal", 0x0C, Normal}, {"Flat Shaded", 0x08, FlatShaded},
+        {"Wireframe", 0x88, Wireframe}, {"High Quality", 0x08, High}, {"Medium Quality", 0x0C, Medium},
+        {"Low Quality", 0x08, Low}, {"Poor Quality", 0x08, Poor}, {nullptr, 0, 0}, {"Animate", 0x40, 0},
+        {"Enable", 0x02, 0}, {nullptr, 0, 0}, {nullptr, 0, 0}};
     for (int i = 0; i < 20; ++i) {
         const Fl_Menu_Item& item = menuTable[i];
         if (expected[i].label)
@@ -77,7 +80,7 @@ TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
         EXPECT_EQ(item.labelfont(), 0) << i;
         EXPECT_EQ(item.labelcolor(), 0u) << i;
         EXPECT_EQ(item.shortcut(), 0) << i;
-        EXPECT_EQ(item.user_data(), nullptr) << i;
+        EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
     EXPECT_EQ(animateEnableItem, &menuTable[17]);

@@ -1,6 +1,7 @@
 // Draw state: defaults, the material setters' effect on GL in each mode, the
 // drawing mode's polygon mode and shade model, and the quality's divisions.
 #include "draw/DrawState.h"
+#include "draw/RayFile.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -39,7 +40,14 @@ std::vector<float> currentColor() {
 }  // namespace
 
 TEST(DrawStateDefaults, StartInNormalMediumWithGreyMaterialAndNoRayFile) {
+    // The state a process starts with is the one reset() restores (both take
+    // the same defaults); set everything else first, so that the reset shows.
     DrawState& state = DrawState::instance();
+    setDrawMode(Wireframe);
+    setQuality(Poor);
+    state.diffuse[0] = state.ambient[1] = state.specular[2] = 0.25f;
+    state.shininess = 9;
+    state.reset();
     EXPECT_EQ(state.drawMode, Normal);
     EXPECT_EQ(state.quality, Medium);
     EXPECT_EQ(qualityDivisions(), 20);
@@ -47,7 +55,7 @@ TEST(DrawStateDefaults, StartInNormalMediumWithGreyMaterialAndNoRayFile) {
     expectColor(state.ambient, 0.0f, 0.0f, 0.0f);
     expectColor(state.specular, 1.0f, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(state.shininess, 0.5f);
-    EXPECT_FALSE(state.rayFile.isOpen());
+    EXPECT_FALSE(rayFileOpen());
     EXPECT_EQ(&state, &DrawState::instance());
 }
 

@@ -210,9 +210,9 @@ TEST_F(RayFileTest, AFailedWriteLeavesTheExistingFileIntactAndNoTemporaryFile) {
     writeFileText(path, old);
     // Let the process write at most 1000 bytes a file: the export fails part way.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1000, 1000};
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit{1000, saved.rlim_max};  // a lowered hard limit could not be raised again
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ASSERT_TRUE(openRayFile(path.c_str()));
     for (int i = 0; i < 20; ++i) drawSphere(1);

@@ -1,9 +1,15 @@
 // The file commands' work split from their reports: the viewer's commands
-// still show "Error opening file." / "Error writing file." and print their
-// lines, while the same work called for the batch exporter reports nothing
-// and leaves the reporting to its caller.
+// show "Error opening file." / "Error writing file." for the ray file, alerts
+// naming the file and the reason for the others, and print their lines,
+// while the same work called for the batch exporter reports nothing and
+// leaves the reporting to its caller.
 #include "app/ArmatonWindows.h"
+#include "app/FileCommands.h"
 #include "model/Animation.h"
+#include "view/ArmatonView.h"
+
+#include <cerrno>
+#include <cstring>
 #include "support/AppFixture.h"
 #include "support/Dialogs.h"
 #include "support/TempDir.h"
@@ -56,10 +62,15 @@ TEST_F(FileWork, TheViewersRayExportStillAlertsWithItsOwnMessages) {
 TEST_F(FileWork, TheQuietRayExportReportsOnlyThroughItsResult) {
     const size_t dialogsBefore = dismissedDialogMessages().size();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(windows->writeRayFile(dir.file("missing/a.ray").c_str()), ArmatonWindows::RayFileResult::NotOpened);
-    EXPECT_EQ(windows->writeRayFile("/dev/full"), ArmatonWindows::RayFileResult::NotWritten);
-    EXPECT_EQ(windows->writeRayFile(dir.file("a.ray").c_str()), ArmatonWindows::RayFileResult::Written);
+    const CommandResult missing = writeRayFile(*windows->view, dir.file("missing/a.ray").c_str());
+    const CommandResult full = writeRayFile(*windows->view, "/dev/full");
+    const CommandResult written = writeRayFile(*windows->view, dir.file("a.ray").c_str());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(missing.status, CommandResult::Status::NotCreated);
+    EXPECT_EQ(missing.reason(), std::string(": ") + std::strerror(ENOENT));
+    EXPECT_EQ(full.status, CommandResult::Status::NotWritten);
+    EXPECT_EQ(full.error, ENOSPC);
+    EXPECT_TRUE(written.written());
     EXPECT_EQ(dismissedDialogMessages().size(), dialogsBefore);
     // The same file as the viewer's command writes.
     EXPECT_TRUE(windows->exportRayFile(dir.file("b.ray").c_str()));
@@ -69,10 +80,14 @@ TEST_F(FileWork, TheQuietRayExportReportsOnlyThroughItsResult) {
 TEST_F(FileWork, BitmapAndPositionFilesReportOnlyFromTheViewersCommands) {
     const std::string missingBmp = dir.file("missing/a.bmp");
     const std::string missingPos = dir.file("missing.pos");
+    const size_t dialogsBefore = dismissedDialogMessages().size();
+    Pose pose = Pose::initial();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(windows->writeBitmapFile(missingBmp.c_str()));
-    EXPECT_FALSE(windows->applyPositionFile(missingPos.c_str()));
+    EXPECT_EQ(writeBitmapFile(*windows->view, missingBmp.c_str()).status, CommandResult::Status::NotWritten);
+    EXPECT_EQ(readPositionFile(missingPos.c_str(), pose).status, CommandResult::Status::NotOpened);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dismissedDialogMessages().size(), dialogsBefore);
+    EXPECT_TRUE(pose == Pose::initial());
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(windows->exportBitmapFile(missingBmp.c_str()));
@@ -80,6 +95,9 @@ TEST_F(FileWork, BitmapAndPositionFilesReportOnlyFromTheViewersCommands) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't write bitmap file " + missingBmp +
                                                             "\nError: couldn't read position file " + missingPos +
                                                             "\n");
-    EXPECT_TRUE(windows->writeBitmapFile(dir.file("a.bmp").c_str()));
+    const std::string noSuchFile = std::string(": ") + std::strerror(ENOENT) + ".";
+    EXPECT_TRUE(dialogSaid("Couldn't write bitmap file " + missingBmp + noSuchFile));
+    EXPECT_TRUE(dialogSaid("Couldn't read position file " + missingPos + noSuchFile + " Nothing was changed."));
+    EXPECT_TRUE(writeBitmapFile(*windows->view, dir.file("a.bmp").c_str()).written());
     EXPECT_EQ(fileSize(dir.file("a.bmp")), 301974);
 }

@@ -4,6 +4,7 @@
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
 #include "app/OutputName.h"
+#include "model/AnimatedJoints.h"
 
 #include <gtest/gtest.h>
 #include <string>

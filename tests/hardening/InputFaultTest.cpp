@@ -8,7 +8,7 @@
 #include "app/ArmatonWindows.h"
 #include "draw/Textures.h"
 #include "image/Bmp.h"
-#include "image/FrameCapture.h"
+#include "view/FrameCapture.h"
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"

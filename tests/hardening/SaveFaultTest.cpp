@@ -1,11 +1,14 @@
 // Every save command of the File menu against every way a save can fail: a
 // full device, a folder that does not exist, a read-only folder and a full
 // disk. The command reports the failure the way the user sees it (the ray
-// export's alert, the other commands' line on standard error), returns false,
+// export's alert; the other commands' alert naming the file and the reason,
+// and their line on standard error), returns false,
 // and an existing file of that name survives byte for byte with no temporary
 // file left beside it. On the full disk, freeing space makes the next save work.
 #include "app/ArmatonWindows.h"
+#include "app/FileCommands.h"
 #include "model/Animation.h"
+#include "view/ArmatonView.h"
 #include "support/AppFixture.h"
 #include "support/Dialogs.h"
 #include "support/TempDir.h"
@@ -35,10 +38,10 @@ const SaveCommand saveCommands[] = {
     {"RayFile", ".ray", [](ArmatonWindows& w, const char* path) { return w.exportRayFile(path); }, false},
     {"Bitmap", ".bmp", [](ArmatonWindows& w, const char* path) { return w.exportBitmapFile(path); }, false},
     {"PositionFile", ".pos", [](ArmatonWindows& w, const char* path) { return w.storePositionFile(path); }, false},
-    {"QuietRayFile", ".ray",
-     [](ArmatonWindows& w, const char* path) { return w.writeRayFile(path) == ArmatonWindows::RayFileResult::Written; },
+    {"QuietRayFile", ".ray", [](ArmatonWindows& w, const char* path) { return writeRayFile(*w.view, path).written(); },
      true},
-    {"QuietBitmap", ".bmp", [](ArmatonWindows& w, const char* path) { return w.writeBitmapFile(path); }, true},
+    {"QuietBitmap", ".bmp",
+     [](ArmatonWindows& w, const char* path) { return writeBitmapFile(*w.view, path).written(); }, true},
 };
 
 void PrintTo(const SaveCommand& command, std::ostream* out) { *out << command.name; }
@@ -60,8 +63,9 @@ void PrintTo(Fault fault, std::ostream* out) { *out << faultName(fault); }
 // What the user is told: the ray export always warns about the format on
 // standard error and alerts "Error opening file." when the file cannot be
 // created, "Error writing file." when its bytes cannot all be stored; the
-// bitmap and position saves print one line naming the file. The quiet
-// variants that armaton-export calls say nothing and leave it to their caller.
+// bitmap and position saves print one line naming the file and alert with
+// the file and the reason. The file commands that armaton-export calls say
+// nothing and leave it to their caller.
 std::string expectedStderr(const SaveCommand& command, const std::string& path) {
     if (command.quiet) return "";
     const std::string name = command.name;
@@ -70,10 +74,26 @@ std::string expectedStderr(const SaveCommand& command, const std::string& path) 
     return "Error: couldn't write position file " + path + "\n";
 }
 
-std::vector<std::string> expectedAlerts(const SaveCommand& command, Fault fault) {
-    if (command.quiet || std::string(command.name) != "RayFile") return {};
-    const bool created = fault == Fault::FullDevice || fault == Fault::FullDisk;
-    return {created ? "Error writing file." : "Error opening file."};
+int expectedError(Fault fault) {
+    switch (fault) {
+    case Fault::FullDevice:
+    case Fault::FullDisk: return ENOSPC;
+    case Fault::MissingFolder: return ENOENT;
+    case Fault::ReadOnlyFolder: return EROFS;
+    }
+    return 0;
+}
+
+std::vector<std::string> expectedAlerts(const SaveCommand& command, Fault fault, const std::string& path) {
+    if (command.quiet) return {};
+    const std::string name = command.name;
+    if (name == "RayFile") {
+        const bool created = fault == Fault::FullDevice || fault == Fault::FullDisk;
+        return {created ? "Error writing file." : "Error opening file."};
+    }
+    const std::string what = name == "Bitmap" ? "bitmap file " : "position file ";
+    return {"Couldn't write " + what + path + ": " + std::strerror(expectedError(fault)) +
+            ". Nothing was written, and a file that was there is unchanged."};
 }
 
 // Distinctive bytes of "the file that was there".
@@ -120,7 +140,7 @@ protected:
             const std::string& text = dismissedDialogMessages()[i];
             alerts.push_back(text.substr(0, text.find('\n')));
         }
-        EXPECT_EQ(alerts, expectedAlerts(command, fault));
+        EXPECT_EQ(alerts, expectedAlerts(command, fault, path));
     }
 
     ArmatonWindows* windows = nullptr;

@@ -3,7 +3,7 @@
 // bottom edge, black corners; and every View command changes the picture.
 #include "app/ArmatonWindows.h"
 #include "draw/DrawState.h"
-#include "image/FrameCapture.h"
+#include "view/FrameCapture.h"
 #include "model/Animation.h"
 #include "support/AppFixture.h"
 #include "view/ArmatonView.h"

@@ -1,45 +1,104 @@
-// Test support: the application fixture and a reader for ray files.
+// Test support: the application fixture, its reset, and ray-file reading.
 #include "support/AppFixture.h"
 
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
-#include "model/BearFishModel.h"
+#include "draw/DrawState.h"
+#include "draw/SceneSink.h"
+#include "draw/Textures.h"
+#include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/GlTestWindow.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
+#include "view/BearFishModel.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
-#include <cstdio>
-#include <cstring>
-#include <sstream>
 
 namespace {
 
 ControlSpec testControls[ControlCount];
-bool initialised = false;
+
+bool initialised() { return ArmatonApplication::instance().getNumControls() != -1; }
+
+// A radio item of the View menu, set as the only one of its group.
+void markRadio(const char* label) {
+    for (Fl_Menu_Item* item = menuTable; ; ++item) {
+        if (!item->label() && !(item + 1)->label()) break;
+        if (item->label() && std::string(item->label()) == label) {
+            item->setonly();
+            return;
+        }
+    }
+}
 
 }  // namespace
 
 ArmatonWindows& initApplication() {
-    if (!initialised) {
+    if (!initialised()) {
         fillControlTable(testControls);
         ArmatonApplication::instance().init(createBearFishModel, testControls, ControlCount);
-        initialised = true;
     }
     return *ArmatonApplication::instance().getWindows();
 }
 
 ArmatonWindows& showApplication() {
     ArmatonWindows& windows = initApplication();
-    Fl::visual(FL_DOUBLE);
-    windows.show();
-    for (int i = 0; i < 300 && !windows.view->shown(); ++i) Fl::wait(0.01);
-    Fl::flush();
+    if (!windows.view->shown()) {
+        Fl::visual(FL_DOUBLE);
+        windows.show();
+        for (int i = 0; i < 300 && !windows.view->shown(); ++i) Fl::wait(0.01);
+        // Until the view has drawn its first frame, as the running program
+        // does at its start: the toolkit draws a window only once it is
+        // exposed. (Flat Shaded and Wireframe light the pieces with the
+        // material a Normal frame left behind, so pictures depend on it.)
+        windows.view->redraw();
+        for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    }
     windows.view->make_current();
     return windows;
+}
+
+void resetViewer() {
+    Fl::remove_timeout(animationTick);  // a test that ran the event loop leaves it registered
+    DrawState::instance().reset();
+    for (SceneSink* sink : std::vector<SceneSink*>(sceneSinks()))
+        if (sink != &glSceneSink()) detachSceneSink(sink);
+    if (sceneSinks().empty()) attachSceneSink(&glSceneSink());
+    animating = true;
+    frameCounter = 0;
+    if (!initialised() || !ArmatonApplication::instance().getWindows()->view->shown()) {
+        // No window of ours holds a GL context now: textures made in an
+        // earlier one went with it.
+        forgetTextures();
+        if (!initialised()) return;
+    }
+
+    ArmatonApplication& app = ArmatonApplication::instance();
+    ArmatonWindows& windows = *app.getWindows();
+    if (windows.modelWindow->w() != 340 || windows.modelWindow->h() != 296 || windows.mainWindow->w() != 395 ||
+        windows.mainWindow->h() != 326) {
+        windows.mainWindow->size(395, 326);
+        windows.modelWindow->size(340, 296);
+        // Let the window system resize the windows (and the GL drawable)
+        // before anything is drawn at the new size.
+        for (int i = 0; i < 20; ++i) Fl::wait(0.01);
+    }
+    app.applyPose(Pose::initial());
+    app.animationEnabled = false;
+    animateEnableItem->clear();
+    markRadio("Normal");
+    markRadio("Medium Quality");
+    windows.controlBrowser->deselect();
+    for (int i = 0; i < app.getNumControls(); ++i) app.hideControl(i);
+    if (windows.view->shown()) {
+        windows.view->make_current();
+        resetTextures();  // in the context the textures were made in
+    }
 }
 
 std::string exportRayText(const std::string& path) {
@@ -48,99 +107,9 @@ std::string exportRayText(const std::string& path) {
     return readFileText(path);
 }
 
-namespace {
-
-bool expectText(std::istream& in, const std::string& text) {
-    std::string got(text.size(), '\0');
-    in.read(got.data(), static_cast<std::streamsize>(text.size()));
-    if (got != text) {
-        ADD_FAILURE() << "expected '" << text << "' in ray file, found '" << got << "'";
-        return false;
-    }
-    return true;
-}
-
-bool readNumbers(std::istream& in, const char* format, double* out, int count) {
-    // Reads `count` numbers of a printf-like line where every number is "%f".
-    std::string line;
-    std::getline(in, line);
-    std::string pattern(format);
-    size_t pos = 0;
-    int n = 0;
-    const char* cursor = line.c_str();
-    while (pos < pattern.size()) {
-        if (pattern.compare(pos, 2, "%f") == 0) {
-            char* end = nullptr;
-            out[n++] = std::strtod(cursor, &end);
-            if (end == cursor) return false;
-            cursor = end;
-            pos += 2;
-        } else {
-            if (*cursor != pattern[pos]) return false;
-            ++cursor;
-            ++pos;
-        }
-    }
-    return n == count && *cursor == '\0';
-}
-
-}  // namespace
-
 std::vector<RayRecord> parseRayRecords(const std::string& text) {
     std::vector<RayRecord> records;
-    std::istringstream in(text);
-    const std::string header =
-        "QRV-raytracer 1.0\n\n"
-        "camera { fov=30; position=(0,0.8,5); direction=(0,-0.8,-5); }\n\n"
-        "directional_light { direction=(-1,-2,-1); color=(0.7,0.7,0.7); }\n\n";
-    if (!expectText(in, header)) return records;
-    while (in.peek() != EOF) {
-        RayRecord record;
-        if (!expectText(in, "transform(\n")) return records;
-        const char* rowFormats[4] = {"    (%f,%f,%f,%f),", "    (%f,%f,%f,%f),",
-                                     "     (%f,%f,%f,%f),", "    (%f,%f,%f,%f),"};
-        for (int r = 0; r < 4; ++r) {
-            if (!readNumbers(in, rowFormats[r], record.matrix + 4 * r, 4)) {
-                ADD_FAILURE() << "bad transform row " << r << " in record " << records.size();
-                return records;
-            }
-        }
-        std::string opening;
-        std::getline(in, opening);
-        double numbers[9];
-        std::string closing;
-        if (std::istringstream s(opening); readNumbers(s, "scale(%f,%f,%f,sphere {", numbers, 3)) {
-            record.shape = "sphere";
-            closing = "}))\n";
-            record.shapeNumbers.assign(numbers, numbers + 3);
-        } else if (std::istringstream s(opening);
-                   readNumbers(s, "scale(%f,%f,%f,translate(0.5,0.5,0.5,box {", numbers, 3)) {
-            record.shape = "box";
-            closing = "})))\n";
-            record.shapeNumbers.assign(numbers, numbers + 3);
-        } else if (std::istringstream s(opening);
-                   readNumbers(s, "cone { height=%f; bottom_radius=%f; top_radius=%f;", numbers, 3)) {
-            record.shape = "cone";
-            closing = "})\n";
-            record.shapeNumbers.assign(numbers, numbers + 3);
-        } else if (std::istringstream s(opening);
-                   readNumbers(s, "polymesh { points=((%f,%f,%f),(%f,%f,%f),(%f,%f,%f)); faces=((0,1,2));",
-                               numbers, 9)) {
-            record.shape = "polymesh";
-            closing = "})\n";
-            record.shapeNumbers.assign(numbers, numbers + 9);
-        } else {
-            ADD_FAILURE() << "unknown shape opening '" << opening << "' in record " << records.size();
-            return records;
-        }
-        if (!expectText(in, "material={\n")) return records;
-        if (!readNumbers(in, "    diffuse=(%f,%f,%f);", record.diffuse, 3) ||
-            !readNumbers(in, "    ambient=(%f,%f,%f);", record.ambient, 3)) {
-            ADD_FAILURE() << "bad material in record " << records.size();
-            return records;
-        }
-        if (!expectText(in, "}\n") || !expectText(in, closing)) return records;
-        records.push_back(record);
-    }
+    std::string error;
+    if (!parseRayFile(text, records, error)) ADD_FAILURE() << "ray file: " << error;
     return records;
 }

@@ -1,7 +1,10 @@
-// Test support: the real application, initialised once per test process with
-// the real control table and the bear-and-fish model (ctest runs each test in
-// its own process, so every test starts from the initial pose).
+// Test support: the real application, initialised with the real control
+// table and the bear-and-fish model, and brought back to the state of a
+// freshly started viewer by resetViewer() (tests share one process when a
+// binary runs whole).
 #pragma once
+
+#include "draw/RayFile.h"  // for: RayRecord
 
 #include <string>
 #include <vector>
@@ -9,21 +12,19 @@
 class ArmatonWindows;
 class ArmatonView;
 
-ArmatonWindows& initApplication();  // idempotent
+ArmatonWindows& initApplication();  // idempotent: initialises the application when it is not
 ArmatonWindows& showApplication();  // initialised, both windows shown, view's context current
+
+// Everything a test may have changed, back to a freshly started viewer's:
+// the initial pose and default camera, mode Normal and quality Medium with
+// their menu marks, the starting material, the animation off with its flag
+// and counter as at start, no texture loaded, no sink but the OpenGL drawer,
+// no controls shown. Works whether or not the application is initialised.
+void resetViewer();
 
 // Exports the current scene to a ray file in `path` and returns its text.
 std::string exportRayText(const std::string& path);
 
-// One ray record: its shape keyword and its 4x4 transform (row-major).
-struct RayRecord {
-    std::string shape;    // "sphere", "box", "cone" or "polymesh"
-    double matrix[16];    // rows as written
-    std::vector<double> shapeNumbers;     // numbers of the shape opening
-    double diffuse[3];
-    double ambient[3];
-};
-
-// Parses the records of a ray file's text (after the three header statements).
-// Fails the current test on text it cannot parse.
+// The records of a ray file's text, read by the program's own reader. Fails
+// the current test on text it cannot parse.
 std::vector<RayRecord> parseRayRecords(const std::string& text);

@@ -1,12 +1,9 @@
 // armaton-export: writes ray files and pictures of saved poses and of
 // animation frames without interaction. Parses the command line, checks for
-// a display, then hands the export to BatchExporter on the real application.
-#include "app/ArmatonApplication.h"
+// a display, then hands the export to BatchExporter.
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
 #include "app/TuneAllocator.h"
-#include "model/BearFishModel.h"
-#include "model/Controls.h"
 
 #include <FL/x.H>  // for: fl_open_display(), XOpenDisplay()
 #include <cstdio>
@@ -53,14 +50,7 @@ int main(int argc, char** argv) {
         return ExitFailed;
     }
 
-    ControlSpec controls[ControlCount];  // outlives the application's widgets
-    fillControlTable(controls);
-    ArmatonApplication& app = ArmatonApplication::instance();
-    app.init(createBearFishModel, controls, ControlCount);
-
-    BatchExporter exporter(*app.getWindows(), std::cerr);
-    int status = ExitFailed;
-    if (exporter.prepare(parsed.options)) status = exporter.run(parsed.options, isatty(STDERR_FILENO) != 0);
-    ArmatonApplication::destroyInstance();
-    return status;
+    BatchExporter exporter(std::cerr);
+    if (!exporter.prepare(parsed.options)) return ExitFailed;
+    return exporter.run(parsed.options, isatty(STDERR_FILENO) != 0);
 }

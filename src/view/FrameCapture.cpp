@@ -1,5 +1,5 @@
 // Frame capture: one frame of the view, read back from the back buffer.
-#include "image/FrameCapture.h"
+#include "view/FrameCapture.h"
 
 #include "image/Bmp.h"
 #include "view/ArmatonView.h"

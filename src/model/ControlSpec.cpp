@@ -1,5 +1,5 @@
 // ControlSpec construction and copying; the label is always NUL-terminated.
-#include "app/ControlSpec.h"
+#include "model/ControlSpec.h"
 
 #include <cstring>
 

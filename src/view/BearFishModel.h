@@ -1,5 +1,5 @@
-// BearFishModel: the scene view: the bear, then the fish placed by six
-// controls, starting from ambient (1, 1, 1) and diffuse (0.5, 0.5, 0).
+// BearFishModel: the view of the bear-and-fish scene: the view's frame set-up
+// (ArmatonView::draw), then the scene (model/Scene.h).
 #pragma once
 
 #include "view/ArmatonView.h"
@@ -11,5 +11,5 @@ public:
     void draw() override;
 };
 
-// The system's ModelFactory.
+// The factory the application installs the model view with.
 ArmatonView* createBearFishModel(int x, int y, int w, int h, const char* label);

@@ -1,5 +1,5 @@
 // The scene: the bear, then the fish placed by its six controls.
-#include "model/BearFishModel.h"
+#include "model/Scene.h"
 
 #include "draw/DrawState.h"
 #include "model/Bear.h"
@@ -8,13 +8,7 @@
 
 #include <GL/gl.h>
 
-BearFishModel::BearFishModel(int x, int y, int w, int h, const char* label)
-    : ArmatonView(x, y, w, h, label) {}
-
-BearFishModel::~BearFishModel() = default;
-
-void BearFishModel::draw() {
-    ArmatonView::draw();
+void drawBearFishScene() {
     setAmbientColor(1, 1, 1);
     setDiffuseColor(0.5f, 0.5f, 0.0f);
     drawBear();
@@ -31,8 +25,4 @@ void BearFishModel::draw() {
     glTranslated(-2, 3, 1);
     glRotated(-90, 1, 0, 0);
     drawFish();
-}
-
-ArmatonView* createBearFishModel(int x, int y, int w, int h, const char* label) {
-    return new BearFishModel(x, y, w, h, label);
 }

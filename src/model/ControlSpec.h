@@ -3,8 +3,6 @@
 // widgets point into the record's label buffer, so records must outlive them.
 #pragma once
 
-class ArmatonView;
-
 struct ControlSpec {
     static constexpr int LabelSize = 128;
 
@@ -19,6 +17,3 @@ struct ControlSpec {
     ControlSpec(const ControlSpec& other);
     ControlSpec& operator=(const ControlSpec& other);
 };
-
-// Creates the model view that the "Model" window shows; the caller owns it.
-typedef ArmatonView* (*ModelFactory)(int x, int y, int w, int h, const char* label);

@@ -3,8 +3,8 @@
 // Command-line arguments are not read.
 #include "app/ArmatonApplication.h"
 #include "app/TuneAllocator.h"
-#include "model/BearFishModel.h"
 #include "model/Controls.h"
+#include "view/BearFishModel.h"
 
 int main() {
     tuneAllocator();  // before anything allocates

@@ -1,0 +1,68 @@
+// The viewer's words for the file commands' failures.
+#include "app/CommandReport.h"
+
+#include "model/Controls.h"  // for: ControlCount
+
+namespace {
+
+const char* const NothingReplaced = " Nothing was written, and a file that was there is unchanged.";
+
+CommandReport saveFailure(const CommandResult& result, const char* what, const char* path) {
+    CommandReport report;
+    if (result.written()) return report;
+    const std::string name = std::string(what) + " " + path;
+    report.errorLine = "Error: couldn't write " + name;
+    report.alert = "Couldn't write " + name + result.reason() + "." + NothingReplaced;
+    return report;
+}
+
+std::string stopText(const PositionRead& read) {
+    if (read.cameraNumbers < 7)
+        return "only " + std::to_string(read.cameraNumbers) +
+               " of the camera's 7 numbers could be read, so no control was changed";
+    const std::string where = read.end == PositionRead::End::IndexOutOfRange
+                                  ? "a control number that is not below " + std::to_string(ControlCount)
+                                  : "text that is not a number";
+    return "it stopped at " + where + ", after the camera and " + std::to_string(read.controlsApplied) +
+           " of the " + std::to_string(ControlCount) + " controls";
+}
+
+}  // namespace
+
+CommandReport rayFileReport(const CommandResult& result, const char*) {
+    CommandReport report;
+    if (result.status == CommandResult::Status::NotCreated) report.alert = "Error opening file.";
+    if (result.status == CommandResult::Status::NotWritten) report.alert = "Error writing file.";
+    return report;
+}
+
+CommandReport bitmapReport(const CommandResult& result, const char* path) {
+    return saveFailure(result, "bitmap file", path);
+}
+
+CommandReport positionSaveReport(const CommandResult& result, const char* path) {
+    return saveFailure(result, "position file", path);
+}
+
+CommandReport positionOpenReport(const CommandResult& result, const char* path) {
+    CommandReport report;
+    const std::string name = std::string("position file ") + path;
+    switch (result.status) {
+    case CommandResult::Status::NotOpened:
+        report.errorLine = "Error: couldn't read " + name;
+        report.alert = "Couldn't read " + name + result.reason() + ". Nothing was changed.";
+        break;
+    case CommandResult::Status::NotAPosition:
+        report.errorLine = "Error: couldn't read " + name + ": not one number could be read";
+        report.alert = "Couldn't read " + name + ": not one number could be read, so it is not a "
+                       "position file. Nothing was changed.";
+        break;
+    case CommandResult::Status::ReadPartly:
+        report.errorLine = "Warning: " + name + " was read only in part: " + stopText(result.read);
+        report.alert = "The " + name + " was read only in part: " + stopText(result.read) +
+                       ". What was read is applied; the rest of the file was not used.";
+        break;
+    default: break;
+    }
+    return report;
+}

@@ -1,0 +1,19 @@
+// What the viewer tells the user about a file command: the alert's text and
+// the line on standard error, made from the command's result. The texts name
+// the file and the reason, and say what became of the user's files.
+#pragma once
+
+#include "app/FileCommands.h"
+
+#include <string>
+
+struct CommandReport {
+    std::string alert;      // the alert box's text; empty: no alert
+    std::string errorLine;  // the line for standard error, without its end; empty: none
+};
+
+// `path` as the user chose it. A result that needs no word gives an empty report.
+CommandReport rayFileReport(const CommandResult& result, const char* path);
+CommandReport bitmapReport(const CommandResult& result, const char* path);
+CommandReport positionSaveReport(const CommandResult& result, const char* path);
+CommandReport positionOpenReport(const CommandResult& result, const char* path);

@@ -1,0 +1,49 @@
+// The work of the file commands once a name is chosen: ray file, picture and
+// position file, written and read for the viewer's File menu and for the
+// batch exporter alike. Nothing here shows or prints anything: each returns a
+// CommandResult, which the viewer turns into its alerts and lines on standard
+// error and the exporter into its own messages. Every save goes through
+// AtomicFile: a failed one leaves the file that was there as it was.
+#pragma once
+
+#include "app/PositionFile.h"
+#include "model/Pose.h"
+
+#include <string>
+
+class ArmatonView;
+
+struct CommandResult {
+    enum class Status {
+        Done,
+        NotCreated,   // the output could not be created (missing or read-only folder, ...)
+        NotWritten,   // writing it failed (full disk, ...); nothing was replaced
+        NotOpened,    // the input could not be opened (missing, unreadable, a folder)
+        NotAPosition, // not one number could be read from it: nothing was changed
+        ReadPartly,   // it stopped early: what came before was applied
+    };
+    Status status = Status::Done;
+    int error = 0;      // the errno of the failure; 0 when none is known
+    PositionRead read;  // what a position read took from the file
+
+    bool written() const { return status == Status::Done; }
+    // The pose was changed: the file was read in full or in part.
+    bool applied() const { return status == Status::Done || status == Status::ReadPartly; }
+    // ": " and the system's text for `error`, or nothing when none is known.
+    std::string reason() const;
+};
+
+// The scene as the view would draw it now, as a ray file. The view's context
+// is made current when the view is shown.
+CommandResult writeRayFile(ArmatonView& view, const char* path);
+
+// One frame of the view, rendered into its back buffer, as a 24-bit BMP of
+// the view's size. The view must be shown.
+CommandResult writeBitmapFile(ArmatonView& view, const char* path);
+
+// The pose as a position file.
+CommandResult writePositionFile(const Pose& pose, const char* path);
+
+// Reads a position file into `pose` (the pose it changes). On NotOpened and
+// NotAPosition `pose` is as it was.
+CommandResult readPositionFile(const char* path, Pose& pose);
