@@ -1,6 +1,6 @@
 """File > "Save Position File", then change sliders and camera, then
 "Open Position File": the pose and the picture come back. Opening a missing
-file prints the error line and changes nothing."""
+file prints the error line, says so in an alert and changes nothing."""
 
 import os
 
@@ -81,6 +81,10 @@ class PositionFilesFlow(FlowTest):
             self.open_file(s, missing)
             line = "Error: couldn't read position file %s\n" % missing
             wait_for("the error line", lambda: s.stderr() == line)
+            # and in the window: an alert naming the file and the reason
+            alert = s.new_alert()
+            s.keys(alert, "Return")
+            s.wait_window_gone(alert)
             self.assertSame(s.settle(), picture, "picture after the failed open")
             self.assertEqual(read_saved(s, "after.pos"), before)
             self.assertFalse(os.path.exists(missing))

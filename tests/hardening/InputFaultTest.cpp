@@ -216,6 +216,7 @@ struct HostilePose {
     // Checks the state after loading; `before` holds every control's value
     // and the camera as they were.
     std::function<void(ArmatonWindows&, const std::vector<double>& before)> check;
+    bool readable = true;  // false: not one number can be read from it
 };
 
 void PrintTo(const HostilePose& pose, std::ostream* out) { *out << pose.name; }
@@ -272,9 +273,9 @@ const HostilePose hostilePoses[] = {
                  << "control " << index;
          }
      }},
-    {"BinaryGarbage", binaryGarbage(), expectUnchanged},
-    {"BeyondFloatRange", "1e40 0 -20 0 0 0 0\n" + pair(0, "5"), expectUnchanged},
-    {"NanAndInfinity", "nan inf -inf 0 0 0 0\n" + pair(0, "nan"), expectUnchanged},
+    {"BinaryGarbage", binaryGarbage(), expectUnchanged, false},
+    {"BeyondFloatRange", "1e40 0 -20 0 0 0 0\n" + pair(0, "5"), expectUnchanged, false},
+    {"NanAndInfinity", "nan inf -inf 0 0 0 0\n" + pair(0, "nan"), expectUnchanged, false},
 };
 
 class HostilePositionFile : public BadInput, public ::testing::WithParamInterface<HostilePose> {};
@@ -287,9 +288,13 @@ TEST_P(HostilePositionFile, LoadsAsFarAsItIsSoundDrawsAndRecovers) {
     ASSERT_TRUE(writeFileText(path, pose.text));
     const std::vector<double> before = controlValues();
 
+    // A file from which not one number can be read is no position: it is
+    // reported, and changes nothing.
+    const bool readable = pose.readable;
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(windows->loadPositionFile(path.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(windows->loadPositionFile(path.c_str()), readable);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              readable ? "" : "Error: couldn't read position file " + path + ": not one number could be read\n");
     pose.check(*windows, before);
 
     drawChecked();
