@@ -2,6 +2,7 @@
 #include "app/ArmatonWindows.h"
 
 #include "app/ArmatonApplication.h"
+#include "app/FileChooser.h"
 #include "app/PositionFile.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"
@@ -133,7 +134,7 @@ bool ArmatonWindows::exportRayFile(const char* path) {
 }
 
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0);
+    const char* name = chooseFile("Save RAY File", "*.ray");
     if (name) exportRayFile(name);
 }
 
@@ -150,7 +151,7 @@ bool ArmatonWindows::exportBitmapFile(const char* path) {
 
 void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    const char* name = fl_file_chooser("Save BMP File", "*.bmp", nullptr, 0);
+    const char* name = chooseFile("Save BMP File", "*.bmp");
     if (name) exportBitmapFile(name);
 }
 
@@ -176,7 +177,7 @@ bool ArmatonWindows::loadPositionFile(const char* path) {
 }
 
 void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0);
+    const char* name = chooseFile("Open .pos File", "*.pos");
     if (name) loadPositionFile(name);
 }
 
@@ -191,7 +192,7 @@ bool ArmatonWindows::storePositionFile(const char* path) {
 }
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
-    const char* name = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0);
+    const char* name = chooseFile("Save .pos File", "*.pos");
     if (name) storePositionFile(name);
 }
 
