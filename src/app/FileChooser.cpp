@@ -53,6 +53,8 @@ Fl_File_Input* findFilenameField(Fl_Group& group) {
 class TypedNameField {
 public:
     explicit TypedNameField(Fl_File_Chooser& chooser)
+        // the field is private to the chooser: found in its window, which
+        // one of its public widgets leads to
         : chooser(chooser), field(*findFilenameField(*chooser.newButton->window())),
           toolkitCallback(field.callback()), toolkitData(field.user_data()) {
         field.callback(edited, this);
@@ -155,6 +157,9 @@ const char* chooseFile(const char* message, const char* pattern) {
             chooser->value(folder.c_str());
         }
     }
+    // fl_file_chooser() sets the OK button's label on every call, which
+    // also fits the button to it: the same button, the same look.
+    chooser->ok_label(chooser->ok_label());
     chooser->show();
     field->shown();
     while (chooser->shown()) Fl::wait();

@@ -2,17 +2,21 @@
 // toolkit receives them from the X server: a name typed key by key shows in
 // the Filename field exactly as typed after every key (with the toolkit's
 // completion, if any, highlighted after it) and comes back as that file's
-// absolute path; Escape gives null.
+// absolute path; Escape gives null. The chooser looks like the toolkit's own.
 #include "app/FileChooser.h"
 #include "support/TempDir.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Browser_.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -107,6 +111,55 @@ private:
     const char* title = nullptr;
 };
 
+// Every shown widget of a window, one line each: where it is, its label,
+// and for a choice the item it shows. A list's scrollbars are left out:
+// they come and go with the names listed.
+void describe(Fl_Widget& widget, std::string& text) {
+    if (!widget.visible()) return;
+    text += std::to_string(widget.x()) + " " + std::to_string(widget.y()) + " " +
+            std::to_string(widget.w()) + " " + std::to_string(widget.h()) + " " +
+            (widget.label() ? widget.label() : "-");
+    if (auto* choice = dynamic_cast<Fl_Choice*>(&widget))
+        text += std::string(" showing ") + (choice->text() ? choice->text() : "-");
+    text += "\n";
+    if (dynamic_cast<Fl_Browser_*>(&widget)) return;
+    if (Fl_Group* group = widget.as_group())
+        for (int i = 0; i < group->children(); ++i) describe(*group->child(i), text);
+}
+
+// Opens a chooser through `open`, takes it to `folder` (its path pasted,
+// Return: the preview then shows that folder, whatever the chooser showed
+// before), describes its window, closes it with Escape.
+std::string describeChooser(const char* title, const std::string& folder,
+                            const std::function<void()>& open) {
+    struct Watch {
+        const char* title;
+        std::string folder;
+        std::string text;
+        static void act(void* self) {
+            Watch& watch = *static_cast<Watch*>(self);
+            Fl_Window* window = shownWindow(watch.title);
+            Fl_File_Input* field = window ? filenameField(*window) : nullptr;
+            if (!field || Fl::focus() != field) {
+                Fl::repeat_timeout(0.01, act, self);
+                return;
+            }
+            // pasted: the toolkit's own chooser garbles a typed path
+            press(*window, 'a', "\x01", FL_CTRL);
+            Fl::e_text = const_cast<char*>(watch.folder.c_str());
+            Fl::e_length = static_cast<int>(watch.folder.size());
+            field->handle(FL_PASTE);
+            press(*window, FL_Enter, "\r");
+            describe(*window, watch.text);
+            press(*window, FL_Escape, "\x1b");
+            if (window->shown()) window->hide();
+        }
+    } watch{title, folder, ""};
+    Fl::add_timeout(0.01, Watch::act, &watch);
+    open();
+    return watch.text;
+}
+
 // A folder holding "poses/old.pos", "wave2.pos" and an empty "elsewhere".
 struct ChooserFolder {
     ChooserFolder() {
@@ -192,4 +245,22 @@ TEST(FileChooser, AfterEscapeTheChooserOpensAgainInTheSameFolder) {
     const char* chosen = saving.choose("Save RAY File", "*.ray");
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(std::string(chosen), folder.dir.file("scene.ray"));
+}
+
+TEST(FileChooser, LooksLikeTheToolkitsOwnChooserWithTheSameTitleAndFilter) {
+    const struct { const char* title; const char* pattern; } choosers[] = {
+        {"Save RAY File", "*.ray"}, {"Save BMP File", "*.bmp"},
+        {"Open .pos File", "*.pos"}, {"Save .pos File", "*.pos"}};
+    ChooserFolder folder;
+    for (const auto& c : choosers) {
+        const std::string toolkits = describeChooser(c.title, folder.dir.path(), [&] {
+            EXPECT_EQ(fl_file_chooser(c.title, c.pattern, nullptr, 0), nullptr);
+        });
+        const std::string ours = describeChooser(c.title, folder.dir.path(), [&] {
+            EXPECT_EQ(chooseFile(c.title, c.pattern), nullptr);
+        });
+        EXPECT_EQ(ours, toolkits) << c.title;
+        EXPECT_EQ(ours.rfind(std::string(" showing ") + c.pattern), ours.find(" showing ")) << ours;
+        EXPECT_NE(ours.find(" OK\n"), std::string::npos) << ours;
+    }
 }
