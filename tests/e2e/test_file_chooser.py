@@ -55,10 +55,10 @@ class FileChooserFlow(FlowTest):
     def prepare(self, s, extension):
         """The folders the cases type into: "poses" in the working folder
         with a file in it, a file "jump<extension>" beside the cases' files
-        (no name there begins like theirs, so the chooser has nothing to
-        complete them with and every key would have shown the fault), and an
-        empty folder outside the working folder for absolute paths. Returns
-        that outside folder."""
+        that must stay as it is, and an empty folder outside the working
+        folder for absolute paths. No name there begins like the cases'
+        names, so the chooser has nothing to complete them with: every key
+        would have shown the fault. Returns that outside folder."""
         os.mkdir(s.path("poses"))
         with open(s.path(os.path.join("poses", "old" + extension)), "w") as f:
             f.write("old\n")
