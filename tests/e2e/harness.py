@@ -271,7 +271,7 @@ class Session:
 
     def __init__(self, name, textures=True):
         """textures=False starts the program in an empty working folder
-        (its pieces then draw untextured, and it says so on standard error)."""
+        (it then uses the images installed with it, or the build tree's)."""
         self.name = name
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         # the working folder holds the textures and what the test saves;
