@@ -15,6 +15,7 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
 #include <cstdio>
+#include <cstring>  // for: memcmp()
 
 namespace {
 
@@ -110,7 +111,15 @@ Pose ArmatonApplication::currentPose() const {
 }
 
 void ArmatonApplication::applyPose(const Pose& pose) {
-    for (int i = 0; i < ControlCount; ++i) setControlValue(i, pose.controls[i]);
+    for (int i = 0; i < ControlCount; ++i) {
+        const double value = pose.controls[i];
+        const double held = getControlValue(i);
+        // The slider keeps its value when the new one compares equal, which
+        // 0 and -0 do; they print differently in a position file, so a -0
+        // (or a +0 after a -0) goes in by way of another value.
+        if (value == held && std::memcmp(&value, &held, sizeof value) != 0) setControlValue(i, 1.0);
+        setControlValue(i, value);
+    }
     windows->view->camera->setPose(pose.camera);
     windows->view->redraw();
 }

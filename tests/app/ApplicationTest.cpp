@@ -7,6 +7,7 @@
 #include "model/Controls.h"
 #include "support/AppFixture.h"
 #include "view/ArmatonView.h"
+#include "view/OrbitCamera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -222,4 +223,27 @@ TEST(Application, DestroyingTheApplicationReleasesItAndANewOneStartsUninitialise
     initApplication();
     ArmatonApplication::destroyInstance();
     EXPECT_EQ(ArmatonApplication::instance().getNumControls(), -1);
+}
+
+TEST(Application, APoseAppliedIsThePoseTakenBitForBitAndRedrawsTheView) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_TRUE(app.currentPose() == Pose::initial());
+
+    Pose pose = Pose::initial();
+    pose.controls[FishXPosition] = -0.0;
+    pose.controls[NeckFrontAngle] = 123.4;  // beyond the slider's bounds, kept
+    pose.controls[AnimateFrame] = 0.1f;
+    pose.camera.elevation = -7.5f;  // a value a setter would change: kept as it is
+    pose.camera.lookAt[1] = 2.25f;
+    Fl::flush();
+    windows.view->clear_damage();
+    app.applyPose(pose);
+    EXPECT_NE(windows.view->damage(), 0);
+    EXPECT_TRUE(app.currentPose() == pose);
+    EXPECT_EQ(app.getControlValue(NeckFrontAngle), 123.4);
+    EXPECT_EQ(windows.view->camera->getElevation(), -7.5f);
+    // and the model draws what the sliders hold
+    EXPECT_EQ(controlSource(), &app);
+    EXPECT_EQ(control(NeckFrontAngle), 123.4);
 }
