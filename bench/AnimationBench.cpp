@@ -154,7 +154,7 @@ std::vector<std::pair<Window, Geometry>> popups() {
     unsigned count = 0;
     if (!XQueryTree(session.x, root, &root, &parent, &children, &count)) return found;
     for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
+        XWindowAttributes a{};  // stays unmapped when the window has just gone
         if (children[i] == session.mainWindow || children[i] == session.modelWindow) continue;
         if (XGetWindowAttributes(session.x, children[i], &a) && a.map_state == IsViewable)
             found.push_back({children[i], {a.x, a.y, a.width, a.height}});
@@ -216,6 +216,10 @@ bool enableAnimation() {
     return false;
 }
 
+// Windows of the program come and go (its menus) between our requests: an
+// error about a window that has just gone is no failure.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 bool startXvfb() {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -233,6 +237,7 @@ bool startXvfb() {
     if (number.empty()) return false;
     session.display = ":" + number.substr(0, number.find('\n'));
     session.x = XOpenDisplay(session.display.c_str());
+    XSetErrorHandler(ignoreXError);
     return session.x != nullptr;
 }
 
