@@ -26,7 +26,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -91,16 +91,22 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     std::vector<char*> envp;
     for (const std::string& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    // fork and exec rather than posix_spawn: the child asks to be killed when
+    // this process ends, however it ends, so no program or display outlives
+    // a benchmark that failed half-way.
     const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 0);
-    posix_spawn_file_actions_adddup2(&actions, stdoutFd >= 0 ? stdoutFd : devnull, 1);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(devnull, 0);
+        dup2(stdoutFd >= 0 ? stdoutFd : devnull, 1);
+        dup2(devnull, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
     close(devnull);
     return pid;
 }
@@ -344,6 +350,7 @@ void endSession() {
     if (!session.workdir.empty()) {
         for (const char* f : {"bear.bmp", "fish.bmp", "probe"}) unlink((session.workdir + "/" + f).c_str());
         rmdir(session.workdir.c_str());
+        session.workdir.clear();
     }
 }
 
@@ -365,6 +372,7 @@ void BM_Animation(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
     if (!session.started) {
         session.started = true;
+        std::atexit(endSession);  // also when the X library ends the process on an error
         startSession();
     }
     if (session.program <= 0 || !session.error.empty()) {
