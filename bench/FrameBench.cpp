@@ -165,7 +165,7 @@ void BM_Frame(benchmark::State& state) {
         replayFloorFrame(replayer, setup, frames[i % RecordedFrames], false);
     }
 
-    std::vector<double> model, floor, bare;
+    std::vector<double> model, floor, bare, modelCpu;
     long modelFaults = 0, floorFaults = 0;
     int k = 0;
     for (auto _ : state) {
@@ -174,7 +174,7 @@ void BM_Frame(benchmark::State& state) {
         for (int turn = 0; turn < 3; ++turn) {
             const int which = (turn + k) % 3;
             const long f0 = bench::minorFaults();
-            const double t0 = bench::nowMs();
+            const double t0 = bench::nowMs(), cpu0 = bench::processCpuMs();
             if (which == 0)
                 drawModelFrame(k);
             else
@@ -183,6 +183,7 @@ void BM_Frame(benchmark::State& state) {
             const long faults = bench::minorFaults() - f0;
             if (which == 0) {
                 model.push_back(modelMs = ms);
+                modelCpu.push_back(bench::processCpuMs() - cpu0);
                 modelFaults += faults;
             } else if (which == 1) {
                 floor.push_back(ms);
@@ -198,6 +199,7 @@ void BM_Frame(benchmark::State& state) {
     const double modelMs = bench::median(model), floorMs = bench::median(floor), bareMs = bench::median(bare);
     state.counters["model_ms"] = modelMs;
     state.counters["floor_ms"] = floorMs;
+    state.counters["model_cpu_ms"] = bench::median(modelCpu);  // all threads
     state.counters["ratio"] = bench::pairedRatio(model, floor);
     state.counters["floor_no_reload_ms"] = bareMs;
     state.counters["faults_per_frame"] = modelFaults / frameCount;

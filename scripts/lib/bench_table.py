@@ -144,20 +144,22 @@ def main():
     if anim:
         lines.append("The animation in the real program (`bench_animation`: armaton's own event loop under Xvfb, "
                      "Animate > Enable on, one-second windows; frame = glClear to the end of the buffer swap, "
-                     "dead = end of a swap to the next frame's glClear; medians in ms):")
+                     "dead = end of a swap to the next frame's glClear; medians in ms; CPU: all threads of the process, "
+                     "less sensitive than wall time to other work on the machine):")
         lines.append("")
         lines.append("| Quality | Draws/s | Ticks/s | Draws per tick | Program frame | bench_frame frame | "
-                     "Program / bench | Dead time | Program CPU per draw |")
-        lines.append("|---|---|---|---|---|---|---|---|---|")
+                     "Program / bench | Dead time | Program CPU per draw | bench_frame CPU per frame |")
+        lines.append("|---|---|---|---|---|---|---|---|---|---|")
         for q in QUALITIES:
             r, f = anim.get(q), frames.get(q)
             if not r:
                 continue
             bench_ms = f"{f['model_ms']:.2f}" if f else "n/a"
             ratio = f"{r['frame_ms'] / f['model_ms']:.2f}" if f else "n/a"
+            bench_cpu = f"{f['model_cpu_ms']:.1f}" if f and "model_cpu_ms" in f else "n/a"
             lines.append(f"| {q} | {r['draws_per_s']:.1f} | {r['ticks_per_s']:.1f} | {r['draws_per_tick']:.2f} | "
                          f"{r['frame_ms']:.2f} | {bench_ms} | {ratio} | {r['dead_ms']:.2f} | "
-                         f"{r['cpu_ms_per_draw']:.1f} |")
+                         f"{r['cpu_ms_per_draw']:.1f} | {bench_cpu} |")
         lines.append("")
 
     lines.append("BMP (medians in ms; faults per read):")
