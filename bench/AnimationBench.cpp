@@ -207,11 +207,13 @@ bool setQuality(int quality) {
     return false;
 }
 
-// Frames keep coming without any input: the animation is on.
+// Frames keep coming without any input: the animation is on. (With it off,
+// nothing redraws the view: no frame comes at all.) Waits for a few frames
+// for up to five seconds, long enough for the slowest frames on a busy
+// machine, so that a slow start is not taken for "off" and toggled back.
 bool animationRuns() {
     const uint64_t before = framesSoFar();
-    sleepSeconds(1.0);
-    return framesSoFar() >= before + 5;
+    return waitFor([&] { return framesSoFar() >= before + 3; }, 5.0);
 }
 
 bool enableAnimation() {
