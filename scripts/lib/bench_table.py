@@ -105,6 +105,12 @@ def main():
     for q in QUALITIES:
         r, f = anim.get(q), frames.get(q)
         goal(f"real program's frame / bench_frame's frame, {q}", r and f and r["frame_ms"] / f["model_ms"], 1.10)
+    # The same in CPU time (all threads), which other work on a shared
+    # machine disturbs far less than wall time.
+    for q in QUALITIES:
+        r, f = anim.get(q), frames.get(q)
+        goal(f"real program's CPU per frame / bench_frame's, {q}",
+             r and f and f.get("model_cpu_ms") and r["cpu_ms_per_draw"] / f["model_cpu_ms"], 1.10)
 
     lines = []
     lines.append(f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {machine(frame)}.")
