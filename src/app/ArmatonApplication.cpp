@@ -4,6 +4,7 @@
 
 #include "app/ArmatonWindows.h"
 #include "app/ControlSlider.h"
+#include "app/RedrawPacing.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
@@ -138,7 +139,9 @@ void ArmatonApplication::hideControl(int index) {
 
 void ArmatonApplication::onAnimationTick() {
     if (animationEnabled) {
-        windows->view->redraw();
+        // Not a plain redraw(): the loop would sleep out, after the frame,
+        // a wait it computed before drawing it (see RedrawPacing.h).
+        redrawWithoutStaleWait(*windows->view);
         animating = true;
     } else {
         animating = false;

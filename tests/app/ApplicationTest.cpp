@@ -17,6 +17,7 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -171,6 +172,43 @@ TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     app.onAnimationTick();
     EXPECT_FALSE(animating);
     EXPECT_EQ(windows.view->damage(), 0) << "a tick with the animation off requests no redraw";
+}
+
+namespace {
+
+// Seconds that one pass of the event loop, Fl::wait(limit), takes.
+double secondsInOnePass(double limit) {
+    const auto start = std::chrono::steady_clock::now();
+    Fl::wait(limit);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// The loop works out how long to sleep before it draws; after drawing an
+// animation frame it must not sleep that out, or every frame is followed by
+// up to a tick of idleness (the animation ran at half its pace). With no timer
+// pending, a pass that slept after the drawing would wait out its whole limit.
+TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainAfterwards) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    Fl::remove_timeout(animationTick);  // this test plays the timer
+    // Exposed and drawn once: the toolkit draws a new window only after its
+    // first expose event.
+    windows.view->redraw();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    ASSERT_EQ(windows.view->damage(), 0) << "the view was never exposed";
+    app.animationEnabled = true;
+    const int before = frameCounter;
+    app.onAnimationTick();
+    EXPECT_LT(secondsInOnePass(60.0), 30.0) << "the pass that drew the frame slept afterwards";
+    EXPECT_EQ(windows.view->damage(), 0) << "the frame was not drawn";
+    EXPECT_GT(frameCounter, before) << "the model was not drawn";
+    // Then the loop sleeps again rather than spinning: a pass with nothing to
+    // do waits for its limit.
+    secondsInOnePass(0.0);
+    EXPECT_GE(secondsInOnePass(0.3), 0.2) << "the loop keeps spinning after the frame";
+    app.animationEnabled = false;
 }
 
 TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindow) {
