@@ -6,6 +6,7 @@
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
+#include "support/Dialogs.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -193,6 +194,7 @@ TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainA
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
     Fl::remove_timeout(animationTick);  // this test plays the timer
+    stopDismissingDialogs();            // and no other timer may wake the loop
     // Exposed and drawn once: the toolkit draws a new window only after its
     // first expose event.
     windows.view->redraw();
