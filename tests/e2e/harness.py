@@ -375,7 +375,7 @@ class Session:
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
             text = f.read()
-        return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
+        return without_suppressions(text)
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -734,6 +734,12 @@ class Session:
             return self.app.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise AssertionError("the program did not end after File > Exit")
+
+
+def without_suppressions(text):
+    """A program's standard error without the list of suppressions that a
+    sanitizer build's leak checker adds at exit."""
+    return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
 
 
 def stop(proc):

@@ -60,8 +60,9 @@ class TexturesAnywhereFlow(FlowTest):
                 run = subprocess.run([harness.CONFIG.exporter, "--bmp", "scene.bmp"], cwd=where,
                                      env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                      timeout=harness.TIMEOUT)
-                self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(run.stderr, b"", folder)
+                said = harness.without_suppressions(run.stderr.decode())
+                self.assertEqual(run.returncode, 0, said)
+                self.assertEqual(said, "", folder)
                 pictures[folder] = read_bmp(os.path.join(where, "scene.bmp"))
             self.assertSame(pictures["without"], pictures["with"])
 
