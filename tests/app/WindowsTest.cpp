@@ -60,6 +60,7 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
 }
 
 TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
+    ArmatonWindows& windows = initApplication();  // the menu bar is built: its items have been found
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
@@ -95,7 +96,6 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     // The two Redo items run the same command.
     EXPECT_EQ(menuTable[21].callback(), menuTable[22].callback());
     // The menu bar shows the four titles in this order.
-    ArmatonWindows& windows = initApplication();
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());

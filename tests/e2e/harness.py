@@ -287,7 +287,7 @@ class Session:
 
     def __init__(self, name, textures=True):
         """textures=False starts the program in an empty working folder
-        (its pieces then draw untextured, and it says so on standard error)."""
+        (it then uses the images installed with it, or the build tree's)."""
         self.name = name
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         # the working folder holds the textures and what the test saves;
@@ -391,7 +391,7 @@ class Session:
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
             text = f.read()
-        return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
+        return without_suppressions(text)
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -760,6 +760,12 @@ class Session:
             return self.app.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise AssertionError("the program did not end after File > Exit")
+
+
+def without_suppressions(text):
+    """A program's standard error without the list of suppressions that a
+    sanitizer build's leak checker adds at exit."""
+    return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
 
 
 def stop(proc):

@@ -39,4 +39,6 @@ void autoDismissDialogs() {
     if (!Fl::has_timeout(watch)) Fl::add_timeout(0.02, watch);
 }
 
+void stopDismissingDialogs() { Fl::remove_timeout(watch); }
+
 const std::vector<std::string>& dismissedDialogMessages() { return messages; }

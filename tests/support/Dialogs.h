@@ -10,5 +10,9 @@
 // Starts watching: every message box that opens is read and closed.
 void autoDismissDialogs();
 
+// Stops watching (the watch is a timer every 20 ms: a test that measures how
+// long the event loop sleeps turns it off).
+void stopDismissingDialogs();
+
 // The messages of the dialogs closed so far.
 const std::vector<std::string>& dismissedDialogMessages();
