@@ -38,6 +38,10 @@ constexpr int PlaceholderHeight = 295;  // the view's until init installs the mo
 constexpr int MenuLabelSize = 14;
 }  // namespace Layout
 
+// Both windows' class for the window system, which desktops match with the
+// menu entry's StartupWMClass to show the program's icon for its windows.
+const char* const WindowClass = "armaton";
+
 using Command = void (ArmatonWindows::*)(Fl_Widget*, void*);
 
 // Menu items and the browser: the widget is the menu bar or the browser,
@@ -120,6 +124,7 @@ Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
 ArmatonWindows::ArmatonWindows() {
     using namespace Layout;
     mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
+    mainWindow->xclass(WindowClass);
     mainWindow->callback(fromWindow<&ArmatonWindows::closeMainWindow>, this);
     menuBar = new Fl_Menu_Bar(0, 0, MainWidth, MenuHeight);
     menuBar->menu(menuTable);  // the table itself: item states live in it
@@ -143,6 +148,7 @@ ArmatonWindows::ArmatonWindows() {
     ModelWindow* model = new ModelWindow(ModelWidth, ModelHeight, "Model");
     model->setShortcutTarget(menuBar);  // the menu bar goes first: it is deleted after this window
     modelWindow = model;
+    modelWindow->xclass(WindowClass);
     modelWindow->callback(fromWindow<&ArmatonWindows::closeModelWindow>, this);
     view = new ArmatonView(0, 0, ModelWidth, PlaceholderHeight, "ArmatonView");
     modelWindow->resizable(view);

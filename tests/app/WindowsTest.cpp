@@ -57,6 +57,9 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
     EXPECT_EQ(windows.mainWindow->user_data(), &windows);
     EXPECT_EQ(windows.modelWindow->user_data(), &windows);
     EXPECT_EQ(windows.menuBar->menu(), menuTable);
+    // The class desktops match with the menu entry (its StartupWMClass is "Armaton").
+    EXPECT_STREQ(windows.mainWindow->xclass(), "armaton");
+    EXPECT_STREQ(windows.modelWindow->xclass(), "armaton");
 }
 
 TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {

@@ -3,9 +3,10 @@ it holds both programs, the texture images, the menu entry, the icon and
 the manual page, and depends on the package of every library the programs
 load. Unpacked into a temporary root, its armaton started from an empty
 folder shows the same textured scene as the build tree's armaton started
-beside the images, and its armaton-export writes the same picture. As root
-with CI set (or ARMATON_TEST_APT=1), the package is also installed with
-apt-get, started, and removed again."""
+beside the images, in windows of the class the menu entry names, and its
+armaton-export writes the same picture. As root with CI set (or
+ARMATON_TEST_APT=1), the package is also installed with apt-get, started,
+and removed again."""
 
 import argparse
 import glob
@@ -143,7 +144,7 @@ class PackageTest(FlowTest):
             lines = f.read().splitlines()
         self.assertEqual(lines[0], "[Desktop Entry]")
         for line in ("Type=Application", "Name=Armaton", "Exec=armaton", "Icon=armaton", "Terminal=false",
-                     "Categories=Graphics;3DGraphics;"):
+                     "Categories=Graphics;3DGraphics;", "StartupWMClass=Armaton"):
             self.assertIn(line, lines)
         for side in (48, 128):
             icon = self.installed("usr/share/icons/hicolor/%dx%d/apps/armaton.png" % (side, side))
@@ -213,6 +214,11 @@ class PackageTest(FlowTest):
             with self.session(textures=False) as s:
                 self.assertEqual(s.files(), [])
                 self.assertSame(s.settle(), textured, "%s started in an empty folder" % program)
+                # Its windows carry the class the menu entry names, so that a
+                # desktop shows the entry's icon for them.
+                for window in (s.main, s.model):
+                    self.assertEqual(checked(["xprop", "-id", str(window), "WM_CLASS"], env=s.env).strip(),
+                                     'WM_CLASS(STRING) = "armaton", "Armaton"')
                 s.drag(s.model, 1, (170, 150), (220, 170))
                 s.wait_change(textured)
                 s.keys(s.model, "ctrl+z")
