@@ -33,7 +33,8 @@
 #endif
 #endif
 #ifdef ARMATON_WALK_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps its own count (GCC installs no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
