@@ -93,6 +93,7 @@ void resetViewer() {
         // before anything is drawn at the new size.
         for (int i = 0; i < 20; ++i) Fl::wait(0.01);
     }
+    setControlSource(&app);  // a test that drew a Pose of its own may have left none
     app.applyPose(Pose::initial());
     app.clearHistory();  // and Undo and Redo greyed out again
     app.animationEnabled = false;
