@@ -46,8 +46,10 @@ const int QualitySlices[Qualities] = {32, 20, 12, 8};  // the sphere slices each
 const char* const MainTitle = "TRN204 Armaton (VI04)";
 
 // The menus as the harness of the end-to-end tests knows them: titles in
-// order, the span where each pull-down starts, and each menu's items.
-const int TitleSpans[3][2] = {{0, 30}, {30, 80}, {80, 200}};
+// order, the span where each pull-down starts, and each menu's items. The
+// Pose menu follows Animate (its pull-down starts at 170); the benchmark
+// does not open it.
+const int TitleSpans[3][2] = {{0, 30}, {30, 80}, {80, 150}};
 constexpr int FileTitleX = 20, FileTitleY = 12;  // inside "File" in the main window
 constexpr int ViewItems = 7, AnimateItems = 1;
 constexpr int FirstQualityItem = 3;  // "High Quality" in the View menu

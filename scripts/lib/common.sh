@@ -7,10 +7,13 @@ ARMATON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libgl-dev
                       libgl1-mesa-dri xvfb xauth)
 # Packages the tests, benchmarks and fuzzers need on top (libc6-dbg: the C
-# library's symbols, so the leak checker's reports name its functions).
+# library's symbols, so the leak checker's reports name its functions;
+# dpkg-dev, desktop-file-utils and man-db: the Debian package's test builds
+# it with cpack, whose dependency list comes from dpkg-shlibdeps, validates
+# its menu entry and renders its manual page).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
-                       libc6-dbg)
+                       libc6-dbg dpkg-dev desktop-file-utils man-db binutils)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 

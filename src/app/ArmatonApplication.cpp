@@ -66,7 +66,8 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
         box->box(FL_FLAT_BOX);
         labelBoxes[i] = box;
 
-        Fl_Value_Slider* slider = new ControlSlider(0, 0, width, ControlRowHeight);
+        ControlSlider* slider = new ControlSlider(0, 0, width, ControlRowHeight);
+        slider->setGestureListener(this);
         slider->type(FL_HOR_SLIDER);
         slider->bounds(spec.minimum, spec.maximum);
         slider->step(spec.step);
@@ -83,8 +84,12 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
     delete windows->view;
     modelWindow->begin();
     windows->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
+    windows->view->setGestureListener(this);
     modelWindow->resizable(windows->view);
     modelWindow->end();
+
+    history.clear();
+    showHistory();
 
     setControlSource(this);  // the model draws what the sliders hold
 }
@@ -123,6 +128,63 @@ void ArmatonApplication::applyPose(const Pose& pose) {
     }
     windows->view->camera->setPose(pose.camera);
     windows->view->redraw();
+}
+
+void ArmatonApplication::gestureBegins() {
+    history.beginGesture(currentPose());
+    showHistory();  // a gesture whose release never came may have left a step
+}
+
+void ArmatonApplication::gestureEnds() {
+    history.endGesture(currentPose());
+    showHistory();
+}
+
+bool ArmatonApplication::changePose(const Pose& pose) {
+    const Pose before = currentPose();
+    applyPose(pose);
+    const bool changed = history.record(before, currentPose());
+    if (changed) showHistory();
+    return changed;
+}
+
+bool ArmatonApplication::undo() {
+    Pose previous{};
+    if (!history.undo(currentPose(), previous)) return false;
+    applyPose(previous);
+    showHistory();
+    return true;
+}
+
+bool ArmatonApplication::redo() {
+    Pose next{};
+    const bool done = history.redo(currentPose(), next);
+    if (done) applyPose(next);
+    showHistory();  // a gesture closed by the attempt may have left a step
+    return done;
+}
+
+bool ArmatonApplication::resetPose() {
+    Pose pose = currentPose();
+    const Pose initial = Pose::initial();
+    for (int i = 0; i < ControlCount; ++i) pose.controls[i] = initial.controls[i];
+    return changePose(pose);
+}
+
+bool ArmatonApplication::resetCamera() {
+    Pose pose = currentPose();
+    pose.camera = CameraPose();
+    return changePose(pose);
+}
+
+void ArmatonApplication::clearHistory() {
+    history.clear();
+    showHistory();
+}
+
+void ArmatonApplication::showHistory() {
+    // During a gesture Undo takes back what the gesture has done so far.
+    if (windows) windows->showHistory(history.canUndo() || history.gestureOpen(), history.canRedo());
 }
 
 void ArmatonApplication::showControl(int index) {

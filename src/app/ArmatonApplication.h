@@ -2,12 +2,17 @@
 // one label and one slider per control (the sliders are the only store of the
 // control values), installs the model view and runs the event loop with the
 // 0.025-second animation timer. It is the model's control source: the model
-// reads the sliders through it.
+// reads the sliders through it. It keeps the undo history of the pose: the
+// sliders and the view tell it where each gesture begins and ends, and the
+// commands that change the pose at once (an opened position file, the
+// resets) go through changePose().
 #pragma once
 
+#include "app/PoseHistory.h"
 #include "model/ControlSource.h"
 #include "model/ControlSpec.h"
 #include "model/Pose.h"
+#include "view/GestureListener.h"
 
 class ArmatonView;
 class ArmatonWindows;
@@ -18,7 +23,7 @@ class Fl_Widget;
 // Creates the model view that the "Model" window shows; the caller owns it.
 typedef ArmatonView* (*ModelFactory)(int x, int y, int w, int h, const char* label);
 
-class ArmatonApplication : public ControlSource {
+class ArmatonApplication : public ControlSource, public GestureListener {
 public:
     static ArmatonApplication& instance();
     static void destroyInstance();  // releases the application (and stops its timer); a later
@@ -36,7 +41,24 @@ public:
     // init and a control table of ControlCount controls.
     Pose currentPose() const;
     // Sets every slider and the camera to the pose and requests a redraw.
+    // Not a step of the undo history (see changePose).
     void applyPose(const Pose& pose);
+
+    // The undo history. A gesture on a slider or in the view is one step
+    // (from its press to its release); changePose() applies a pose as one
+    // step; each leaves a step only when the pose changed. The Pose menu's
+    // Undo and Redo items are active exactly when there is a step to undo or
+    // redo (Undo also during a gesture: it takes back what the gesture has
+    // done so far). Each returns whether the pose changed.
+    void gestureBegins() override;  // a press: before anything moved
+    void gestureEnds() override;    // its release: after it was handled
+    bool changePose(const Pose& pose);
+    bool undo();
+    bool redo();
+    bool resetPose();    // every control to its initial value; the camera stays
+    bool resetCamera();  // the default camera; the controls stay
+    const PoseHistory& getHistory() const { return history; }
+    void clearHistory();  // as at start: nothing to undo or redo
 
     void showControl(int index);  // index in [0, getNumControls())
     void hideControl(int index);  // index in [0, getNumControls())
@@ -57,10 +79,13 @@ private:
     ArmatonApplication() = default;
     ~ArmatonApplication() override;
 
+    void showHistory();  // the Undo and Redo items follow the history
+
     ArmatonWindows* windows = nullptr;  // owned
     int numControls = -1;               // -1 until init
     Fl_Box** labelBoxes = nullptr;      // owned array; widgets belong to the slider pack
     Fl_Value_Slider** sliders = nullptr;  // owned array; widgets belong to the slider pack
+    PoseHistory history;
 };
 
 // Toolkit callbacks; both ignore their arguments.

@@ -5,6 +5,7 @@
 #include "app/CommandReport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
+#include "app/ModelWindow.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
@@ -36,6 +37,10 @@ constexpr int ModelWidth = 340, ModelHeight = 296;
 constexpr int PlaceholderHeight = 295;  // the view's until init installs the model
 constexpr int MenuLabelSize = 14;
 }  // namespace Layout
+
+// Both windows' class for the window system, which desktops match with the
+// menu entry's StartupWMClass to show the program's icon for its windows.
+const char* const WindowClass = "armaton";
 
 using Command = void (ArmatonWindows::*)(Fl_Widget*, void*);
 
@@ -69,6 +74,8 @@ void tell(const CommandReport& report) {
 
 #define ARMATON_ITEM(label, command, data, flags) \
     {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
+#define ARMATON_KEY_ITEM(label, key, command, flags) \
+    {label, key, fromMainWindowChild<&ArmatonWindows::command>, nullptr, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_SUBMENU(label) {label, 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_END {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}
 
@@ -93,23 +100,39 @@ Fl_Menu_Item menuTable[] = {
     ARMATON_SUBMENU("Animate"),
     ARMATON_ITEM("Enable", toggleAnimation, nullptr, FL_MENU_TOGGLE),
     ARMATON_END,
+    // Undo and Redo start greyed out: there is nothing to undo or redo yet.
+    ARMATON_SUBMENU("Pose"),
+    ARMATON_KEY_ITEM("Undo", FL_CTRL + 'z', undoChange, FL_MENU_INACTIVE),
+    ARMATON_KEY_ITEM("Redo", FL_CTRL + FL_SHIFT + 'z', redoChange, FL_MENU_INACTIVE | FL_MENU_DIVIDER),
+    // Never shown: Redo's second shortcut, as an item of its own (an item has one).
+    ARMATON_KEY_ITEM("Redo", FL_CTRL + 'y', redoChange, FL_MENU_INACTIVE | FL_MENU_INVISIBLE),
+    ARMATON_KEY_ITEM("Reset Pose", 0, resetPose, 0),
+    ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, 0),
+    ARMATON_END,
     ARMATON_END,
 };
 
 #undef ARMATON_ITEM
+#undef ARMATON_KEY_ITEM
 #undef ARMATON_SUBMENU
 #undef ARMATON_END
 
 Fl_Menu_Item* animateEnableItem = nullptr;
+Fl_Menu_Item* undoItem = nullptr;
+Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
 
 ArmatonWindows::ArmatonWindows() {
     using namespace Layout;
     mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
+    mainWindow->xclass(WindowClass);
     mainWindow->callback(fromWindow<&ArmatonWindows::closeMainWindow>, this);
     menuBar = new Fl_Menu_Bar(0, 0, MainWidth, MenuHeight);
     menuBar->menu(menuTable);  // the table itself: item states live in it
     // The bar's items are the table's own, so the item found is writable.
     animateEnableItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Animate/Enable"));
+    undoItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Undo"));
+    redoItems[0] = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Redo"));
+    redoItems[1] = redoItems[0] + 1;  // the table's next entry: the hidden one
     controlBrowser = new Fl_Browser(0, MenuHeight, BrowserWidth, BrowserHeight, "Controls");
     controlBrowser->type(FL_MULTI_BROWSER);
     controlBrowser->textsize(BrowserTextSize);
@@ -122,7 +145,10 @@ ArmatonWindows::ArmatonWindows() {
     sliderScroll->end();
     mainWindow->end();
 
-    modelWindow = new Fl_Window(ModelWidth, ModelHeight, "Model");
+    ModelWindow* model = new ModelWindow(ModelWidth, ModelHeight, "Model");
+    model->setShortcutTarget(menuBar);  // the menu bar goes first: it is deleted after this window
+    modelWindow = model;
+    modelWindow->xclass(WindowClass);
     modelWindow->callback(fromWindow<&ArmatonWindows::closeModelWindow>, this);
     view = new ArmatonView(0, 0, ModelWidth, PlaceholderHeight, "ArmatonView");
     modelWindow->resizable(view);
@@ -159,7 +185,7 @@ bool ArmatonWindows::loadPositionFile(const char* path) {
     ArmatonApplication& app = ArmatonApplication::instance();
     Pose pose = app.currentPose();
     const CommandResult result = readPositionFile(path, pose);
-    if (result.applied()) app.applyPose(pose);  // and one redraw
+    if (result.applied()) app.changePose(pose);  // one step to undo (when it changed the pose), one redraw
     tell(positionOpenReport(result, path));
     return result.applied();
 }
@@ -214,6 +240,27 @@ void ArmatonWindows::controlSelectionChanged(Fl_Widget*, void*) {
             app.showControl(i);
         else
             app.hideControl(i);
+    }
+}
+
+void ArmatonWindows::undoChange(Fl_Widget*, void*) { ArmatonApplication::instance().undo(); }
+
+void ArmatonWindows::redoChange(Fl_Widget*, void*) { ArmatonApplication::instance().redo(); }
+
+void ArmatonWindows::resetPose(Fl_Widget*, void*) { ArmatonApplication::instance().resetPose(); }
+
+void ArmatonWindows::resetCamera(Fl_Widget*, void*) { ArmatonApplication::instance().resetCamera(); }
+
+void ArmatonWindows::showHistory(bool canUndo, bool canRedo) {
+    if (canUndo)
+        undoItem->activate();
+    else
+        undoItem->deactivate();
+    for (Fl_Menu_Item* item : redoItems) {
+        if (canRedo)
+            item->activate();
+        else
+            item->deactivate();
     }
 }
 

@@ -3,7 +3,8 @@
 // command. The commands are small: ask for a name, hand the work to
 // FileCommands (or DrawState, or the application), and tell the user what
 // came of it. Created by ArmatonApplication::init; the widgets live until the
-// application is destroyed.
+// application is destroyed. The menus are File, View, Animate and Pose; only
+// Pose's items have shortcuts, which work over either window.
 #pragma once
 
 class Fl_Window;
@@ -34,6 +35,10 @@ public:
     void chooseDrawMode(Fl_Widget* w, void* data);  // data: the item's DrawMode
     void chooseQuality(Fl_Widget* w, void* data);   // data: the item's Quality
     void toggleAnimation(Fl_Widget* w, void* data);
+    void undoChange(Fl_Widget* w, void* data);   // Pose > Undo (Ctrl+Z)
+    void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
+    void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
+    void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -47,16 +52,25 @@ public:
     bool loadPositionFile(const char* path);
     bool storePositionFile(const char* path);
 
+    // Undo and Redo active when there is a step to undo or redo, greyed out
+    // when there is none.
+    void showHistory(bool canUndo, bool canRedo);
+
     Fl_Window* mainWindow;
     Fl_Menu_Bar* menuBar;
     Fl_Browser* controlBrowser;
     Fl_Scroll* sliderScroll;
     Fl_Pack* sliderPack;
-    Fl_Window* modelWindow;
+    Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
 };
 
-// The process-wide menu table (20 entries) and its "Animate/Enable" item,
-// found by its path when the menu bar is built.
+// The process-wide menu table (27 entries: File, View and Animate in their
+// first 19, then Pose) and the items the program changes, found by their
+// paths when the menu bar is built: "Animate/Enable", Pose's "Undo" and its
+// two "Redo" items (the second never shown: it gives Redo its second
+// shortcut).
 extern Fl_Menu_Item menuTable[];
 extern Fl_Menu_Item* animateEnableItem;
+extern Fl_Menu_Item* undoItem;
+extern Fl_Menu_Item* redoItems[2];

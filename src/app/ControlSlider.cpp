@@ -1,6 +1,9 @@
-// ControlSlider's value text.
+// ControlSlider's value text and its gestures.
 #include "app/ControlSlider.h"
 
+#include "view/GestureListener.h"
+
+#include <FL/Fl.H>
 #include <cmath>
 #include <cstdio>
 
@@ -17,4 +20,34 @@ int ControlSlider::decimalsOf(double step) {
 
 int ControlSlider::format(char* buffer) {
     return std::snprintf(buffer, 128, "%.*f", decimalsOf(step()), value());
+}
+
+int ControlSlider::handle(int event) {
+    if (!gestureListener) return Fl_Value_Slider::handle(event);
+    switch (event) {
+    case FL_PUSH: {
+        // Told before the press moves the knob (a click on the track does).
+        gestureListener->gestureBegins();
+        const int used = Fl_Value_Slider::handle(event);
+        // A press the slider refuses (on its value box) gets no release.
+        if (!used) gestureListener->gestureEnds();
+        return used;
+    }
+    case FL_RELEASE: {
+        const int used = Fl_Value_Slider::handle(event);
+        gestureListener->gestureEnds();
+        return used;
+    }
+    case FL_KEYBOARD:
+    case FL_MOUSEWHEEL: {
+        // During a mouse gesture (on this slider or elsewhere) a step joins it.
+        if (Fl::pushed()) return Fl_Value_Slider::handle(event);
+        gestureListener->gestureBegins();
+        const int used = Fl_Value_Slider::handle(event);
+        gestureListener->gestureEnds();
+        return used;
+    }
+    default:
+        return Fl_Value_Slider::handle(event);
+    }
 }

@@ -199,6 +199,7 @@ std::string exportUsage() {
            "\n"
            "With several pose files each one's name is added to OUT: out.ray gives\n"
            "out_walk.ray for walk.pos. Textures bear.bmp and fish.bmp are read from the\n"
-           "working directory. Exit status: 0 all written, 1 a file could not be read or\n"
-           "written (the others are still written), 2 a usage error.\n";
+           "working directory, or else from the images installed with the program.\n"
+           "Exit status: 0 all written, 1 a file could not be read or written (the\n"
+           "others are still written), 2 a usage error.\n";
 }

@@ -5,6 +5,7 @@
 #include <FL/gl.h>
 #include <GL/glu.h>  // for: gluPerspective()
 
+#include "view/GestureListener.h"
 #include "view/OrbitCamera.h"
 
 namespace {
@@ -34,8 +35,11 @@ int ArmatonView::handle(int event) {
     const int y = Fl::event_y();  // pixels, growing downwards
     const int button = Fl::event_button();
 
+    const bool cameraButton = button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE;
     switch (event) {
     case FL_PUSH:
+        // The listener hears of the drag before the camera has moved.
+        if (cameraButton && gestureListener) gestureListener->gestureBegins();
         switch (button) {
         case FL_LEFT_MOUSE: camera->beginDrag(OrbitCamera::Rotate, x, y); break;
         case FL_MIDDLE_MOUSE: camera->beginDrag(OrbitCamera::Pan, x, y); break;
@@ -48,7 +52,10 @@ int ArmatonView::handle(int event) {
         break;
     case FL_RELEASE:
         // Any of the three buttons ends whatever drag is in progress.
-        if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) camera->endDrag(x, y);
+        if (cameraButton) {
+            camera->endDrag(x, y);
+            if (gestureListener) gestureListener->gestureEnds();
+        }
         break;
     default:
         // Keys, wheel, enter, leave and the rest are not ours and not passed on.

@@ -1,5 +1,5 @@
 // The windows: titles, sizes and widget geometry, the menu table with its
-// flags, the View commands, the ignored close requests, Exit and resizing.
+// flags and shortcuts, the View commands, the ignored close requests, Exit and resizing.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "draw/DrawState.h"
@@ -15,6 +15,7 @@
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,19 +57,29 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
     EXPECT_EQ(windows.mainWindow->user_data(), &windows);
     EXPECT_EQ(windows.modelWindow->user_data(), &windows);
     EXPECT_EQ(windows.menuBar->menu(), menuTable);
+    // The class desktops match with the menu entry (its StartupWMClass is "Armaton").
+    EXPECT_STREQ(windows.mainWindow->xclass(), "armaton");
+    EXPECT_STREQ(windows.modelWindow->xclass(), "armaton");
 }
 
-TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
-    initApplication();  // the menu bar is built: "Animate/Enable" has been found
-    // The View items carry the mode or quality they choose as their user data.
-    const struct { const char* label; int flags; long data; } expected[20] = {
-        {"File", 0x40, 0}, {"Save Raytracer File", 0, 0}, {"Save Bitmap File", 0x80, 0},
-        {"Open Position File", 0, 0}, {"Save Position File", 0x80, 0}, {"Exit", 0, 0}, {nullptr, 0, 0},
-        {"View", 0x40, 0}, {"Normal", 0x0C, Normal}, {"Flat Shaded", 0x08, FlatShaded},
-        {"Wireframe", 0x88, Wireframe}, {"High Quality", 0x08, High}, {"Medium Quality", 0x0C, Medium},
-        {"Low Quality", 0x08, Low}, {"Poor Quality", 0x08, Poor}, {nullptr, 0, 0}, {"Animate", 0x40, 0},
-        {"Enable", 0x02, 0}, {nullptr, 0, 0}, {nullptr, 0, 0}};
-    for (int i = 0; i < 20; ++i) {
+TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
+    ArmatonWindows& windows = initApplication();  // the menu bar is built: its items have been found
+    // File, View and Animate in the first 19 entries, without shortcuts; the
+    // View items carry the mode or quality they choose as their user data.
+    // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
+    // a hidden item of its own.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[27] = {
+        {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
+        {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
+        {nullptr, 0, 0, 0},
+        {"View", 0x40, 0, 0}, {"Normal", 0x0C, Normal, 0}, {"Flat Shaded", 0x08, FlatShaded, 0},
+        {"Wireframe", 0x88, Wireframe, 0}, {"High Quality", 0x08, High, 0}, {"Medium Quality", 0x0C, Medium, 0},
+        {"Low Quality", 0x08, Low, 0}, {"Poor Quality", 0x08, Poor, 0}, {nullptr, 0, 0, 0},
+        {"Animate", 0x40, 0, 0}, {"Enable", 0x02, 0, 0}, {nullptr, 0, 0, 0},
+        {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
+        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
+        {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
+    for (int i = 0; i < 27; ++i) {
         const Fl_Menu_Item& item = menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -80,11 +91,21 @@ TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
         EXPECT_EQ(item.labeltype(), FL_NORMAL_LABEL) << i;
         EXPECT_EQ(item.labelfont(), 0) << i;
         EXPECT_EQ(item.labelcolor(), 0u) << i;
-        EXPECT_EQ(item.shortcut(), 0) << i;
+        EXPECT_EQ(item.shortcut(), expected[i].shortcut) << i;
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
     EXPECT_EQ(animateEnableItem, &menuTable[17]);
+    // The two Redo items run the same command.
+    EXPECT_EQ(menuTable[21].callback(), menuTable[22].callback());
+    // The menu bar shows the four titles in this order.
+    std::vector<std::string> titles;
+    for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
+        titles.push_back(item->label());
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose"}));
+    EXPECT_EQ(undoItem, &menuTable[20]);
+    EXPECT_EQ(redoItems[0], &menuTable[21]);
+    EXPECT_EQ(redoItems[1], &menuTable[22]);
 }
 
 TEST(Windows, ViewCommandsSetTheModeOrQualityAndRedrawTheView) {

@@ -43,12 +43,14 @@ MENUS = {
     "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
+    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera"],
 }
-MENU_ORDER = ["File", "View", "Animate"]
+MENU_ORDER = ["File", "View", "Animate", "Pose"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
 # Where each title's pull-down may start (its left edge sits under the
-# title): "File" at the bar's left end, "View" and "Animate" after it.
-MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 200)]
+# title): "File" at the bar's left end, then "View" (at 44), "Animate" (at
+# 94) and "Pose" (at 170).
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 260)]
 
 # Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
 # each slider is a 20-pixel row. A horizontal value slider shows its value in
@@ -218,6 +220,20 @@ def highlighted_item(popup, items):
         return None
     centre = (rows[0] + rows[-1]) / 2
     return int(centre * items / popup.height)
+
+
+def greyed_items(popup, items):
+    """For each item of an open pull-down (a column of equally high items),
+    whether it is greyed out: its label drawn in grey, with no dark pixel
+    in the middle of its row (a divider is drawn at the bottom of a row,
+    outside the part looked at)."""
+    greyed = []
+    for index in range(items):
+        top, bottom = index * popup.height // items, (index + 1) * popup.height // items
+        darkest = min(max(popup.pixel(x, y)) for y in range(top + 4, bottom - 4)
+                      for x in range(3, popup.width - 3))
+        greyed.append(darkest >= 100)
+    return greyed
 
 
 def is_selection_blue(rgb):
@@ -526,6 +542,16 @@ class Session:
                  lambda: highlighted_item(self.capture(popup), len(items)) == index)
         self.press("Return")
         wait_for("the menu to close", lambda: not self.is_viewable(popup))
+
+    def greyed_menu_items(self, title):
+        """Opens the menu, reads which items are greyed out, closes it with
+        Escape; returns {item: greyed}."""
+        popup = self.open_menu_window(title)
+        items = MENUS[title]
+        greyed = greyed_items(self.capture(popup), len(items))
+        self.press("Escape")
+        self.wait_window_gone(popup)
+        return dict(zip(items, greyed))
 
     def open_menu_window(self, title):
         """Opens a menu by a click on the first title, then `Right` to the

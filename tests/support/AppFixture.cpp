@@ -66,6 +66,9 @@ ArmatonWindows& showApplication() {
 
 void resetViewer() {
     Fl::remove_timeout(animationTick);  // a test that ran the event loop leaves it registered
+    // Undo and Redo greyed out, as at start, even with no application to clear its history.
+    for (Fl_Menu_Item* item : {undoItem, redoItems[0], redoItems[1]})
+        if (item) item->deactivate();
     resetFileChooser();
     DrawState::instance().reset();
     for (SceneSink* sink : std::vector<SceneSink*>(sceneSinks()))
@@ -90,7 +93,9 @@ void resetViewer() {
         // before anything is drawn at the new size.
         for (int i = 0; i < 20; ++i) Fl::wait(0.01);
     }
+    setControlSource(&app);  // a test that drew a Pose of its own may have left none
     app.applyPose(Pose::initial());
+    app.clearHistory();  // and Undo and Redo greyed out again
     app.animationEnabled = false;
     animateEnableItem->clear();
     markRadio("Normal");

@@ -1,4 +1,5 @@
-// Tests of ArmatonView: mouse events drive the camera and request redraws,
+// Tests of ArmatonView: mouse events drive the camera, request redraws and
+// tell a gesture listener where each drag begins and ends,
 // other events are refused, and draw() leaves the documented GL state.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include "GlMatrices.h"
 #include "support/GlTestWindow.h"
 #include "view/ArmatonView.h"
+#include "view/GestureListener.h"
 #include "view/OrbitCamera.h"
+
+#include <string>
 
 namespace {
 
@@ -240,6 +244,54 @@ TEST_F(ArmatonViewTest, OtherEventsReturnZeroWithoutRedrawOrCameraChange) {
         EXPECT_EQ(0, view->damage());
         expectSameState(before, stateOf(camera()));
     }
+}
+
+namespace {
+
+// Writes down what it hears, with the camera's dolly at that moment: the
+// listener must hear of a drag before it has moved the camera and of its end
+// after the last move.
+struct HeardGestures : GestureListener {
+    explicit HeardGestures(const OrbitCamera& camera) : camera(camera) {}
+    void gestureBegins() override { heard += "begin@" + std::to_string(camera.getDolly()) + " "; }
+    void gestureEnds() override { heard += "end@" + std::to_string(camera.getDolly()) + " "; }
+    const OrbitCamera& camera;
+    std::string heard;
+};
+
+}  // namespace
+
+TEST_F(ArmatonViewTest, AListenerHearsEachCameraDragBeginBeforeItMovesAndEndAfter) {
+    HeardGestures listener(camera());
+    EXPECT_EQ(nullptr, view->getGestureListener());
+    view->setGestureListener(&listener);
+    EXPECT_EQ(&listener, view->getGestureListener());
+    for (int button : {1, 2, 3}) {
+        SCOPED_TRACE(button);
+        listener.heard.clear();
+        camera().setDolly(-20.0f);
+        mouse(FL_PUSH, 100, 100, button);
+        EXPECT_EQ("begin@-20.000000 ", listener.heard);
+        mouse(FL_DRAG, 100, 110, button);
+        mouse(FL_DRAG, 100, 120, button);
+        EXPECT_EQ("begin@-20.000000 ", listener.heard) << "nothing while dragging";
+        mouse(FL_RELEASE, 100, 120, button);
+        const std::string dolly = std::to_string(camera().getDolly());
+        EXPECT_EQ("begin@-20.000000 end@" + dolly + " ", listener.heard);
+    }
+    // Buttons above three, wheel, keys and the rest: nothing to hear.
+    listener.heard.clear();
+    mouse(FL_PUSH, 100, 100, 4);
+    mouse(FL_RELEASE, 100, 100, 4);
+    for (int event : {FL_MOUSEWHEEL, FL_KEYBOARD, FL_SHORTCUT, FL_ENTER, FL_MOVE}) view->handle(event);
+    EXPECT_EQ("", listener.heard);
+    // Without a listener the drags work as ever.
+    view->setGestureListener(nullptr);
+    mouse(FL_PUSH, 100, 100, 3);
+    mouse(FL_DRAG, 100, 90, 3);
+    mouse(FL_RELEASE, 100, 90, 3);
+    EXPECT_EQ("", listener.heard);
+    EXPECT_EQ(OrbitCamera::None, camera().getDragMode());
 }
 
 TEST_F(ArmatonViewTest, DrawSetsLightingDepthAndSmoothShading) {
