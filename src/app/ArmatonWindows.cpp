@@ -93,6 +93,11 @@ Fl_Menu_Item menuTable[] = {
     ARMATON_SUBMENU("Animate"),
     ARMATON_ITEM("Enable", toggleAnimation, nullptr, FL_MENU_TOGGLE),
     ARMATON_END,
+    // New commands go into menus after the first three, this one last.
+    ARMATON_SUBMENU("Export"),
+    ARMATON_ITEM("Export glTF Scene...", exportGltfScene, nullptr, 0),
+    ARMATON_ITEM("Export PNG Picture...", exportPngPicture, nullptr, 0),
+    ARMATON_END,
     ARMATON_END,
 };
 
@@ -170,6 +175,19 @@ bool ArmatonWindows::storePositionFile(const char* path) {
     return result.written();
 }
 
+bool ArmatonWindows::saveGltfScene(const char* path) {
+    const CommandResult result = writeGltfFile(*view, path, DrawState::instance().quality);
+    tell(gltfReport(result, path));
+    return result.written();
+}
+
+bool ArmatonWindows::savePngPicture(const char* path) {
+    modelWindow->show();
+    const CommandResult result = writePngFile(*view, path);
+    tell(pngReport(result, path));
+    return result.written();
+}
+
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
     if (const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0)) exportRayFile(name);
 }
@@ -185,6 +203,15 @@ void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
     if (const char* name = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0)) storePositionFile(name);
+}
+
+void ArmatonWindows::exportGltfScene(Fl_Widget*, void*) {
+    if (const char* name = fl_file_chooser("Export glTF Scene", "*.glb", nullptr, 0)) saveGltfScene(name);
+}
+
+void ArmatonWindows::exportPngPicture(Fl_Widget*, void*) {
+    fl_register_images();  // lets the chooser preview images
+    if (const char* name = fl_file_chooser("Export PNG Picture", "*.png", nullptr, 0)) savePngPicture(name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {

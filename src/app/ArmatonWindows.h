@@ -34,6 +34,8 @@ public:
     void chooseDrawMode(Fl_Widget* w, void* data);  // data: the item's DrawMode
     void chooseQuality(Fl_Widget* w, void* data);   // data: the item's Quality
     void toggleAnimation(Fl_Widget* w, void* data);
+    void exportGltfScene(Fl_Widget* w, void* data);
+    void exportPngPicture(Fl_Widget* w, void* data);
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -46,6 +48,8 @@ public:
     bool exportBitmapFile(const char* path);
     bool loadPositionFile(const char* path);
     bool storePositionFile(const char* path);
+    bool saveGltfScene(const char* path);   // at the View menu's quality
+    bool savePngPicture(const char* path);
 
     Fl_Window* mainWindow;
     Fl_Menu_Bar* menuBar;
@@ -56,7 +60,7 @@ public:
     ArmatonView* view;
 };
 
-// The process-wide menu table (20 entries) and its "Animate/Enable" item,
+// The process-wide menu table (24 entries) and its "Animate/Enable" item,
 // found by its path when the menu bar is built.
 extern Fl_Menu_Item menuTable[];
 extern Fl_Menu_Item* animateEnableItem;

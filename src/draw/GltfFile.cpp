@@ -428,7 +428,17 @@ private:
                 }
     }
 
-    static void setPlacement(tinygltf::Node& node, const Trs& trs) {
+    // A node's placement, its parts left out where they are the identity to
+    // within rounding (1e-12 of a unit, 1e-9 of a scale or a quaternion part).
+    static void setPlacement(tinygltf::Node& node, Trs trs) {
+        for (double& t : trs.t)
+            if (std::fabs(t) < 1e-12) t = 0;
+        for (double& s : trs.s)
+            if (std::fabs(s - 1) < 1e-9) s = 1;
+        if (std::fabs(trs.q[0]) < 1e-9 && std::fabs(trs.q[1]) < 1e-9 && std::fabs(trs.q[2]) < 1e-9) {
+            trs.q[0] = trs.q[1] = trs.q[2] = 0;
+            trs.q[3] = 1;
+        }
         const bool moved = trs.t[0] != 0 || trs.t[1] != 0 || trs.t[2] != 0;
         const bool turned = trs.q[0] != 0 || trs.q[1] != 0 || trs.q[2] != 0 || trs.q[3] != 1;
         const bool scaled = trs.s[0] != 1 || trs.s[1] != 1 || trs.s[2] != 1;
@@ -537,9 +547,10 @@ private:
     struct Geometry {
         int position = -1, normal = -1, texcoord = -1, indices = -1;
         bool empty = true;
+        std::vector<float> uv;  // until a textured mesh needs the accessor
     };
 
-    const Geometry& geometryFor(const RecordedPiece& piece, const std::string& key) {
+    Geometry& geometryFor(const RecordedPiece& piece, const std::string& key) {
         auto found = geometries.find(key);
         if (found != geometries.end()) return found->second;
         const PieceMesh mesh = pieceMesh(piece.shape, piece.size, scene.divisions);
@@ -550,9 +561,8 @@ private:
             g.normal = buffer.floats(mesh.normals, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
             if (!mesh.texcoords.empty()) {
                 // glTF's v runs down the image from its top row; GL's t up from its bottom row.
-                std::vector<float> uv(mesh.texcoords);
-                for (size_t i = 1; i < uv.size(); i += 2) uv[i] = 1.0f - uv[i];
-                g.texcoord = buffer.floats(uv, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+                g.uv = mesh.texcoords;
+                for (size_t i = 1; i < g.uv.size(); i += 2) g.uv[i] = 1.0f - g.uv[i];
             }
             g.indices = buffer.indices(mesh.indices, mesh.vertexCount());
         }
@@ -566,7 +576,7 @@ private:
             std::snprintf(number, sizeof number, " %.17g", piece.size[i]);
             key += number;
         }
-        const Geometry& geometry = geometryFor(piece, key);
+        Geometry& geometry = geometryFor(piece, key);
         if (geometry.empty) return -1;  // nothing to see: a radius of 0, a flat triangle
         const int material = materialFor(piece);
         const auto meshKey = std::make_pair(key, material);
@@ -579,7 +589,13 @@ private:
         tinygltf::Primitive primitive;
         primitive.attributes["POSITION"] = geometry.position;
         primitive.attributes["NORMAL"] = geometry.normal;
-        if (geometry.texcoord >= 0) primitive.attributes["TEXCOORD_0"] = geometry.texcoord;
+        // Texture coordinates only where a texture uses them.
+        const bool textured = model.materials[static_cast<size_t>(material)].pbrMetallicRoughness.baseColorTexture.index >= 0;
+        if (textured && !geometry.uv.empty()) {
+            if (geometry.texcoord < 0)
+                geometry.texcoord = buffer.floats(geometry.uv, TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+            primitive.attributes["TEXCOORD_0"] = geometry.texcoord;
+        }
         primitive.indices = geometry.indices;
         primitive.material = material;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
@@ -661,8 +677,10 @@ private:
             const auto value = [&](const Trs& trs, int i) {
                 return rotation ? trs.q[i] : (path[0] == 't' ? trs.t[i] : trs.s[i]);
             };
-            // Tolerances: turns to about a microradian, lengths to a millionth of a unit.
-            const double tolerance = rotation ? 1e-7 : 1e-6;
+            // GL keeps its matrices in single precision, so a part that stands
+            // still wanders by about 1e-6 between frames; what moves moves by a
+            // degree or more a frame. Below 1e-5 it counts as standing still.
+            const double tolerance = 1e-5;
             bool moves = false;
             for (const Trs& trs : track)
                 for (int i = 0; i < n && !moves; ++i)

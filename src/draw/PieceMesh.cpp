@@ -50,12 +50,12 @@ public:
         mesh.indices.insert(mesh.indices.end(), {ia, ib, ic});
     }
 
-    // GL_QUAD_STRIP: quad k is v[2k], v[2k+1], v[2k+3], v[2k+2]; GL cuts it
-    // along the diagonal from v[2k+1] to v[2k+2].
+    // GL_QUAD_STRIP: quad k is v[2k], v[2k+1], v[2k+3], v[2k+2]; GL (Mesa)
+    // cuts it along the diagonal from v[2k] to v[2k+3].
     void quadStrip(const std::vector<Vertex>& v) {
         for (size_t k = 0; k + 3 < v.size(); k += 2) {
-            triangle(v[k], v[k + 1], v[k + 2]);
-            triangle(v[k + 1], v[k + 3], v[k + 2]);
+            triangle(v[k], v[k + 1], v[k + 3]);
+            triangle(v[k], v[k + 3], v[k + 2]);
         }
     }
 
@@ -243,8 +243,9 @@ PieceMesh boxMesh(double x, double y, double z) {
         for (int k = 0; k < 4; ++k)
             v[k] = makeVertex(face[k + 1][0] * scale[0], face[k + 1][1] * scale[1], face[k + 1][2] * scale[2],
                               face[0][0], face[0][1], face[0][2], 0, 0);
-        builder.triangle(v[0], v[1], v[2]);
-        builder.triangle(v[0], v[2], v[3]);
+        // GL_QUADS: GL (Mesa) cuts along the diagonal from v[1] to v[3].
+        builder.triangle(v[0], v[1], v[3]);
+        builder.triangle(v[1], v[2], v[3]);
     }
     return builder.take();
 }

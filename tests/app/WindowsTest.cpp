@@ -58,16 +58,17 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
     EXPECT_EQ(windows.menuBar->menu(), menuTable);
 }
 
-TEST(Windows, TheMenuTableHasItsTwentyEntriesWithTheirFlags) {
+TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndTheExportMenuLast) {
     // The View items carry the mode or quality they choose as their user data.
-    const struct { const char* label; int flags; long data; } expected[20] = {
+    const struct { const char* label; int flags; long data; } expected[24] = {
         {"File", 0x40, 0}, {"Save Raytracer File", 0, 0}, {"Save Bitmap File", 0x80, 0},
         {"Open Position File", 0, 0}, {"Save Position File", 0x80, 0}, {"Exit", 0, 0}, {nullptr, 0, 0},
         {"View", 0x40, 0}, {"Normal", 0x0C, Normal}, {"Flat Shaded", 0x08, FlatShaded},
         {"Wireframe", 0x88, Wireframe}, {"High Quality", 0x08, High}, {"Medium Quality", 0x0C, Medium},
         {"Low Quality", 0x08, Low}, {"Poor Quality", 0x08, Poor}, {nullptr, 0, 0}, {"Animate", 0x40, 0},
-        {"Enable", 0x02, 0}, {nullptr, 0, 0}, {nullptr, 0, 0}};
-    for (int i = 0; i < 20; ++i) {
+        {"Enable", 0x02, 0}, {nullptr, 0, 0}, {"Export", 0x40, 0}, {"Export glTF Scene...", 0, 0},
+        {"Export PNG Picture...", 0, 0}, {nullptr, 0, 0}, {nullptr, 0, 0}};
+    for (int i = 0; i < 24; ++i) {
         const Fl_Menu_Item& item = menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
