@@ -43,12 +43,13 @@ MENUS = {
     "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
+    "Export": ["Export glTF Scene...", "Export PNG Picture..."],
 }
-MENU_ORDER = ["File", "View", "Animate"]
+MENU_ORDER = ["File", "View", "Animate", "Export"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
 # Where each title's pull-down may start (its left edge sits under the
-# title): "File" at the bar's left end, "View" and "Animate" after it.
-MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 200)]
+# title): "File" at the bar's left end, "View", "Animate" and "Export" after it.
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 260)]
 
 # Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
 # each slider is a 20-pixel row. A horizontal value slider shows its value in
@@ -582,8 +583,8 @@ class Session:
         self.keys(chooser, "Escape")
         self.wait_window_gone(chooser)
 
-    def save_via_menu(self, item, chooser_title, path):
-        self.menu("File", item)
+    def save_via_menu(self, item, chooser_title, path, menu="File"):
+        self.menu(menu, item)
         self.choose_file(chooser_title, path)
 
     def new_alert(self):
