@@ -11,11 +11,12 @@ ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libg
                       libstb-dev libpng-dev)
 # Packages the tests, benchmarks and fuzzers need on top (libc6-dbg: the C
 # library's symbols, so the leak checker's reports name its functions; nodejs
-# and npm: the Khronos glTF validator, installed by scripts/gltf-tools;
-# blender and f3d: the real clients the glTF files are opened with).
+# runs the Khronos glTF validator, which ensure_gltf_validator installs with
+# npm; blender, with python3-numpy for its glTF importer, opens our glTF
+# files in the gltf tests).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
-                       libc6-dbg nodejs npm blender f3d)
+                       libc6-dbg nodejs blender python3-numpy)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 
