@@ -55,6 +55,7 @@ def main():
     folder, page = sys.argv[1], sys.argv[2]
     frame, untuned = load(folder, "frame"), load(folder, "frame-untuned")
     bmp, startup = load(folder, "bmp"), load(folder, "startup")
+    gltf = load(folder, "gltf")
 
     goals = []  # (what, measured, goal text, pass)
 
@@ -83,6 +84,8 @@ def main():
         goal(f"writeBMP / stbi_write_bmp, {side}x{side}", w and w["vs_stbi"], 0.6)
     s = runs(startup, "BM_Startup")
     goal("start-up to first frame / minimal FLTK GL", s[0]["ratio"] if s else None, 1.5)
+    g = runs(gltf, "BM_GltfCycle")
+    goal("glTF export of an animation cycle / the same frames as ray files", g[0]["ratio"] if g else None, 1.0)
 
     lines = []
     lines.append(f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {machine(frame)}.")
@@ -136,6 +139,10 @@ def main():
     if s:
         lines.append(f"Start-up to first frame (medians): viewer {s[0]['viewer_ms']:.1f} ms, "
                      f"minimal FLTK GL program {s[0]['minimal_gl_ms']:.1f} ms.")
+        lines.append("")
+    if g:
+        lines.append(f"armaton-export of {g[0]['frames']:.0f} animation frames (medians): one glTF file holding "
+                     f"the animation {g[0]['gltf_s']:.2f} s, one ray file per frame {g[0]['ray_s']:.2f} s.")
         lines.append("")
 
     table = "\n".join(lines)
