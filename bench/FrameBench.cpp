@@ -1,10 +1,13 @@
-// Frame benchmark: the model's full draw (the view's draw + glFinish, animation
-// on, at the default view size) against its floor, the same frame's GL/GLU
-// calls replayed from recorded matrices, in the same process and the same GL
-// context, frame for frame. Per quality it reports the medians of both, their
-// ratio (the median of the frame-by-frame ratios) and the minor page faults
-// per frame; and at the default quality the frame as the toolkit shows it
-// (drawn and swapped), with its page faults.
+// Frame benchmark: the model's frame as the program draws it (the shown view
+// redrawn through the toolkit's flush: the view's draw() and the buffer swap
+// into the window, animation on, at the default view size) against its
+// floor, the same frame's GL/GLU calls replayed from recorded matrices and
+// swapped into the same window, in the same process and the same GL context,
+// frame for frame. The recorded poses are spread over the animation's whole
+// cycle, as the running program draws them. Per quality it reports the
+// medians of both, their ratio (the median of the frame-by-frame ratios) and
+// the minor page faults per frame; and at the default quality the shown frame
+// alone, repeated without the floors in between, with its page faults.
 //
 //   bench_frame [--untuned] [benchmark options]
 // --untuned leaves the allocator at the C library's defaults (to measure what
@@ -35,8 +38,12 @@
 
 namespace {
 
-constexpr int RecordedFrames = 40;  // consecutive animation frames, replayed in turn
+constexpr int RecordedFrames = 40;  // animation frames, replayed in turn
 constexpr int WarmUpFrames = 10;    // per quality, before any sample
+// Frame k of the recording shows animation frame k * PoseStride: 40 poses
+// spread over 1200 frames, the least common multiple of the joints' periods
+// (40, 60, 200, 400), so every pose the running program shows is near one.
+constexpr int PoseStride = 30;
 
 ControlSpec controls[ControlCount];
 ArmatonView* view = nullptr;
@@ -83,12 +90,25 @@ FrameSetup recordSetup() {
     return s;
 }
 
-// One model frame: the pose of recorded frame `k` (the draw advances the
-// counter first), drawn and finished.
+// One model frame as the program draws it: the pose of recorded frame `k`
+// (the draw advances the counter first), the view redrawn through the
+// toolkit (Fl_Gl_Window::flush: make current, draw(), swap the buffers into
+// the shown window), then finished.
 void drawModelFrame(int k) {
     animating = true;
-    frameCounter = k;
-    view->draw();
+    frameCounter = k * PoseStride;
+    view->redraw();
+    Fl::flush();
+    view->make_current();
+    glFinish();
+}
+
+// One floor frame: the recorded calls replayed, swapped into the same window
+// and finished, like the model's frame.
+void replayFloorFrame(FrameReplayer& replayer, const FrameSetup& setup, const RecordedFrame& frame, bool reload) {
+    view->make_current();
+    replayer.replay(setup, frame, reload);
+    view->swap_buffers();
     glFinish();
 }
 
@@ -142,12 +162,11 @@ void BM_Frame(benchmark::State& state) {
     FrameReplayer replayer(images.bear, images.fish, images.width, images.height);
     for (int i = 0; i < WarmUpFrames; ++i) {
         drawModelFrame(i % RecordedFrames);
-        replayer.replay(setup, frames[i % RecordedFrames], true);
-        replayer.replay(setup, frames[i % RecordedFrames], false);
-        glFinish();
+        replayFloorFrame(replayer, setup, frames[i % RecordedFrames], true);
+        replayFloorFrame(replayer, setup, frames[i % RecordedFrames], false);
     }
 
-    std::vector<double> model, floor, bare;
+    std::vector<double> model, floor, bare, modelCpu;
     long modelFaults = 0, floorFaults = 0;
     int k = 0;
     for (auto _ : state) {
@@ -156,17 +175,16 @@ void BM_Frame(benchmark::State& state) {
         for (int turn = 0; turn < 3; ++turn) {
             const int which = (turn + k) % 3;
             const long f0 = bench::minorFaults();
-            const double t0 = bench::nowMs();
-            if (which == 0) {
+            const double t0 = bench::nowMs(), cpu0 = bench::processCpuMs();
+            if (which == 0)
                 drawModelFrame(k);
-            } else {
-                replayer.replay(setup, frames[k], which == 1);
-                glFinish();
-            }
+            else
+                replayFloorFrame(replayer, setup, frames[k], which == 1);
             const double ms = bench::nowMs() - t0;
             const long faults = bench::minorFaults() - f0;
             if (which == 0) {
                 model.push_back(modelMs = ms);
+                modelCpu.push_back(bench::processCpuMs() - cpu0);
                 modelFaults += faults;
             } else if (which == 1) {
                 floor.push_back(ms);
@@ -182,6 +200,7 @@ void BM_Frame(benchmark::State& state) {
     const double modelMs = bench::median(model), floorMs = bench::median(floor), bareMs = bench::median(bare);
     state.counters["model_ms"] = modelMs;
     state.counters["floor_ms"] = floorMs;
+    state.counters["model_cpu_ms"] = bench::median(modelCpu);  // all threads
     state.counters["ratio"] = bench::pairedRatio(model, floor);
     state.counters["floor_no_reload_ms"] = bareMs;
     state.counters["faults_per_frame"] = modelFaults / frameCount;
@@ -192,9 +211,9 @@ void BM_Frame(benchmark::State& state) {
     setQuality(Medium);
 }
 
-// The default quality's frame as the toolkit shows it: the view redrawn and
-// flushed (draw, then the buffer swap that puts it on screen), for the page
-// faults of the whole path, swap included.
+// The default quality's shown frame on its own: the view redrawn and flushed
+// (draw, then the buffer swap that puts it on screen) frame after frame with
+// no floor in between, for the page faults of the whole path, swap included.
 void BM_ShownFrame(benchmark::State& state) {
     if (!view) {
         bench::fail(state, "no view");

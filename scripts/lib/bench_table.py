@@ -55,6 +55,7 @@ def main():
     folder, page = sys.argv[1], sys.argv[2]
     frame, untuned = load(folder, "frame"), load(folder, "frame-untuned")
     bmp, startup = load(folder, "bmp"), load(folder, "startup")
+    animation = load(folder, "animation")
     gltf = load(folder, "gltf")
 
     goals = []  # (what, measured, goal text, pass)
@@ -87,6 +88,33 @@ def main():
     g = runs(gltf, "BM_GltfCycle")
     goal("glTF export of an animation cycle / the same frames as ray files", g[0]["ratio"] if g else None, 1.0)
 
+    # The animation in the real program: the timer asks for 40 frames a
+    # second; where a frame costs less than a tick the program must keep up,
+    # and where it costs more it must draw back to back (no dead time), its
+    # frame as costly as the benchmark's.
+    anim = {QUALITIES[arg(r, "quality")]: r for r in runs(animation, "BM_Animation")}
+    for q in ("Medium", "Low", "Poor"):
+        r = anim.get(q)
+        if r is None:
+            goals.append((f"real program, animation on, draws per second, {q}", "n/a", ">= 38", "MISS"))
+            continue
+        ok = r["draws_per_s"] >= 38
+        goals.append((f"real program, animation on, draws per second, {q}", f"{r['draws_per_s']:.1f}", ">= 38",
+                      "pass" if ok else "MISS"))
+    for q in QUALITIES:
+        r = anim.get(q)
+        if r and r["frame_ms"] > 25:  # slower than a tick: frames follow each other at once
+            goal(f"real program, dead time between frames (ms), {q}", r["dead_ms"], 2.0)
+    for q in QUALITIES:
+        r, f = anim.get(q), frames.get(q)
+        goal(f"real program's frame / bench_frame's frame, {q}", r and f and r["frame_ms"] / f["model_ms"], 1.10)
+    # The same in CPU time (all threads), which other work on a shared
+    # machine disturbs far less than wall time.
+    for q in QUALITIES:
+        r, f = anim.get(q), frames.get(q)
+        goal(f"real program's CPU per frame / bench_frame's, {q}",
+             r and f and f.get("model_cpu_ms") and r["cpu_ms_per_draw"] / f["model_cpu_ms"], 1.10)
+
     lines = []
     lines.append(f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {machine(frame)}.")
     lines.append(f"Load average (1, 5, 15 min) before the run: {os.environ.get('LOAD_BEFORE', '?')}; "
@@ -99,8 +127,9 @@ def main():
         lines.append("| " + " | ".join(g) + " |")
     lines.append("")
 
-    lines.append("Frames (340 x 296, animation on; medians in ms; floor = the recorded frame's GL/GLU calls "
-                 "replayed, texture uploads included; no-reload floor = textures made once and only bound):")
+    lines.append("Frames (340 x 296, animation on, each drawn and swapped into the shown window as the program "
+                 "does; medians in ms; floor = the recorded frame's GL/GLU calls replayed, texture uploads "
+                 "included; no-reload floor = textures made once and only bound):")
     lines.append("")
     lines.append("| Quality | Model | Floor | Ratio | No-reload floor | Faults/frame tuned | Faults/frame untuned | Untuned model |")
     lines.append("|---|---|---|---|---|---|---|---|")
@@ -116,9 +145,30 @@ def main():
     lines.append("")
     if shown:
         u = shown_untuned[0] if shown_untuned else None
-        lines.append(f"The frame as the toolkit shows it (Medium, redraw + flush: draw and buffer swap): "
+        lines.append(f"The shown frame on its own (Medium, redraw + flush frame after frame, no floor in between): "
                      f"{shown[0]['frame_ms']:.2f} ms, {shown[0]['faults_per_frame']:.1f} minor faults per frame tuned"
                      + (f"; {u['frame_ms']:.2f} ms, {u['faults_per_frame']:.1f} faults per frame untuned." if u else "."))
+        lines.append("")
+
+    if anim:
+        lines.append("The animation in the real program (`bench_animation`: armaton's own event loop under Xvfb, "
+                     "Animate > Enable on, one-second windows; frame = glClear to the end of the buffer swap, "
+                     "dead = end of a swap to the next frame's glClear; medians in ms; CPU: all threads of the process, "
+                     "less sensitive than wall time to other work on the machine):")
+        lines.append("")
+        lines.append("| Quality | Draws/s | Ticks/s | Draws per tick | Program frame | bench_frame frame | "
+                     "Program / bench | Dead time | Program CPU per draw | bench_frame CPU per frame |")
+        lines.append("|---|---|---|---|---|---|---|---|---|---|")
+        for q in QUALITIES:
+            r, f = anim.get(q), frames.get(q)
+            if not r:
+                continue
+            bench_ms = f"{f['model_ms']:.2f}" if f else "n/a"
+            ratio = f"{r['frame_ms'] / f['model_ms']:.2f}" if f else "n/a"
+            bench_cpu = f"{f['model_cpu_ms']:.1f}" if f and "model_cpu_ms" in f else "n/a"
+            lines.append(f"| {q} | {r['draws_per_s']:.1f} | {r['ticks_per_s']:.1f} | {r['draws_per_tick']:.2f} | "
+                         f"{r['frame_ms']:.2f} | {bench_ms} | {ratio} | {r['dead_ms']:.2f} | "
+                         f"{r['cpu_ms_per_draw']:.1f} | {bench_cpu} |")
         lines.append("")
 
     lines.append("BMP (medians in ms; faults per read):")

@@ -4,6 +4,7 @@
 
 #include "app/ArmatonWindows.h"
 #include "app/ControlSlider.h"
+#include "app/RedrawPacing.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
@@ -15,6 +16,7 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
 #include <cstdio>
+#include <cstring>  // for: memcmp()
 
 namespace {
 
@@ -110,7 +112,15 @@ Pose ArmatonApplication::currentPose() const {
 }
 
 void ArmatonApplication::applyPose(const Pose& pose) {
-    for (int i = 0; i < ControlCount; ++i) setControlValue(i, pose.controls[i]);
+    for (int i = 0; i < ControlCount; ++i) {
+        const double value = pose.controls[i];
+        const double held = getControlValue(i);
+        // The slider keeps its value when the new one compares equal, which
+        // 0 and -0 do; they print differently in a position file, so a -0
+        // (or a +0 after a -0) goes in by way of another value.
+        if (value == held && std::memcmp(&value, &held, sizeof value) != 0) setControlValue(i, 1.0);
+        setControlValue(i, value);
+    }
     windows->view->camera->setPose(pose.camera);
     windows->view->redraw();
 }
@@ -129,7 +139,9 @@ void ArmatonApplication::hideControl(int index) {
 
 void ArmatonApplication::onAnimationTick() {
     if (animationEnabled) {
-        windows->view->redraw();
+        // Not a plain redraw(): the loop would sleep out, after the frame,
+        // a wait it computed before drawing it (see RedrawPacing.h).
+        redrawWithoutStaleWait(*windows->view);
         animating = true;
     } else {
         animating = false;

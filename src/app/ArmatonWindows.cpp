@@ -3,6 +3,7 @@
 
 #include "app/ArmatonApplication.h"
 #include "app/CommandReport.h"
+#include "app/FileChooser.h"
 #include "app/FileCommands.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
@@ -10,7 +11,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
@@ -189,29 +189,29 @@ bool ArmatonWindows::savePngPicture(const char* path) {
 }
 
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
-    if (const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0)) exportRayFile(name);
+    if (const char* name = chooseFile("Save RAY File", "*.ray")) exportRayFile(name);
 }
 
 void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    if (const char* name = fl_file_chooser("Save BMP File", "*.bmp", nullptr, 0)) exportBitmapFile(name);
+    if (const char* name = chooseFile("Save BMP File", "*.bmp")) exportBitmapFile(name);
 }
 
 void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
-    if (const char* name = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0)) loadPositionFile(name);
+    if (const char* name = chooseFile("Open .pos File", "*.pos")) loadPositionFile(name);
 }
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
-    if (const char* name = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0)) storePositionFile(name);
+    if (const char* name = chooseFile("Save .pos File", "*.pos")) storePositionFile(name);
 }
 
 void ArmatonWindows::exportGltfScene(Fl_Widget*, void*) {
-    if (const char* name = fl_file_chooser("Export glTF Scene", "*.glb", nullptr, 0)) saveGltfScene(name);
+    if (const char* name = chooseFile("Export glTF Scene", "*.glb")) saveGltfScene(name);
 }
 
 void ArmatonWindows::exportPngPicture(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    if (const char* name = fl_file_chooser("Export PNG Picture", "*.png", nullptr, 0)) savePngPicture(name);
+    if (const char* name = chooseFile("Export PNG Picture", "*.png")) savePngPicture(name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {

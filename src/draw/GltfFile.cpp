@@ -4,9 +4,9 @@
 #include "draw/GltfFile.h"
 
 #include "draw/PieceMesh.h"
+#include "draw/Textures.h"
 #include "draw/TinyGltf.h"
 #include "image/AtomicFile.h"
-#include "image/Bmp.h"
 #include "image/Png.h"
 
 
@@ -511,8 +511,7 @@ private:
         auto found = textures.find(file);
         if (found != textures.end()) return found->second;
         int width = 0, height = 0;
-        const std::string path = scene.textureFolder + "/" + file;
-        unsigned char* pixels = readBMP(path.c_str(), width, height);
+        unsigned char* pixels = readTextureImage(file.c_str(), width, height);
         std::vector<unsigned char> png;
         const bool encoded = pixels && encodePNG(width, height, pixels, png);
         delete[] pixels;

@@ -3,7 +3,8 @@
 // for every piece under its joint, a mesh per piece shape and size at the
 // chosen tessellation, materials from the diffuse colours (metallic 0,
 // roughness 1; a textured piece's image as its base colour texture, embedded
-// as PNG), the camera and the directional lights (KHR_lights_punctual). With
+// as PNG, read where the textured primitives find them), the camera and the
+// directional lights (KHR_lights_punctual). With
 // several recordings the nodes' motion becomes one animation sampled at the
 // recordings' times. A node's placement must be a translation, rotation and
 // scale; one that is not (a scale that shears after a turn) becomes two
@@ -39,7 +40,6 @@ struct GltfScene {
     GltfCamera camera;
     std::vector<GltfLight> lights;
     std::string generator;               // the asset's "generator", e.g. "Armaton 1.0.0"
-    std::string textureFolder = ".";     // where the pieces' texture images are read from
 };
 
 // The file's bytes. False, with a one-line reason in `problem`, when the

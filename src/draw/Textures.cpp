@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cstdio>
+#include <sys/stat.h>  // for: stat()
 
 namespace {
 
@@ -33,6 +34,17 @@ struct TextureImage {
     }
 };
 
+std::vector<std::string> textureFolders;
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+unsigned char* readImage(const char* fileName, int& width, int& height) {
+    return readTextureImage(fileName, width, height);
+}
+
 TextureImage fishImage("fish.bmp");
 TextureImage bearImage("bear.bmp");
 bool fishTextureBound = false;
@@ -43,7 +55,7 @@ int textureHeight = 0;
 void loadTexture(TextureImage& image) {
     image.release();
     ++image.reads;
-    image.pixels = readBMP(image.fileName, textureWidth, textureHeight);
+    image.pixels = readImage(image.fileName, textureWidth, textureHeight);
     if (!image.pixels) {
         // Unbind the other image's texture so these pieces are not drawn with it.
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -94,6 +106,17 @@ void drawTexturedCylinder(TextureImage& image, bool& bound, bool& otherBound, do
 }
 
 }  // namespace
+
+void setTextureFolders(const std::vector<std::string>& folders) { textureFolders = folders; }
+
+unsigned char* readTextureImage(const char* fileName, int& width, int& height) {
+    if (exists(fileName)) return readBMP(fileName, width, height);
+    for (const std::string& folder : textureFolders) {
+        const std::string path = folder + "/" + fileName;
+        if (exists(path)) return readBMP(path.c_str(), width, height);
+    }
+    return nullptr;
+}
 
 void loadFishTexture() {
     fishTextureBound = true;

@@ -1,13 +1,29 @@
 // Textured primitives: the sphere and cylinder textured with "fish.bmp" or
-// "bear.bmp" from the working directory. Switching from one image to the other
-// reloads it from its file; a missing or unreadable image draws untextured and
-// is reported once on standard error.
+// "bear.bmp" from the working directory, or, when it has no file of that
+// name, from the program's own image folders. Switching from one image to
+// the other reloads it from its file; a missing or unreadable image draws
+// untextured and is reported once on standard error.
 #pragma once
+
+#include <string>
+#include <vector>
 
 void drawFishSphere(double r);
 void drawBearSphere(double r);
 void drawFishCylinder(double h, double r1, double r2);
 void drawBearCylinder(double h, double r1, double r2);
+
+// The folders searched, in order, for an image of which the working
+// directory has no file (none by default; the programs set their installed
+// images' folder). A file in the working directory always wins, even a
+// damaged one, which is reported as such.
+void setTextureFolders(const std::vector<std::string>& folders);
+
+// Reads a texture image ("bear.bmp" or "fish.bmp") where the textured
+// primitives find it: the working directory, else the first texture folder
+// that has it. A buffer as readBMP returns it (the caller deletes it with
+// delete[]), or null. Also for files that embed the images (glTF).
+unsigned char* readTextureImage(const char* fileName, int& width, int& height);
 
 void loadFishTexture();  // makes the fish image's texture the bound one
 void loadBearTexture();  // makes the bear image's texture the bound one

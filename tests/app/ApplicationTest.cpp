@@ -6,7 +6,9 @@
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
+#include "support/Dialogs.h"
 #include "view/ArmatonView.h"
+#include "view/OrbitCamera.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -16,6 +18,7 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -172,6 +175,44 @@ TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     EXPECT_EQ(windows.view->damage(), 0) << "a tick with the animation off requests no redraw";
 }
 
+namespace {
+
+// Seconds that one pass of the event loop, Fl::wait(limit), takes.
+double secondsInOnePass(double limit) {
+    const auto start = std::chrono::steady_clock::now();
+    Fl::wait(limit);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// The loop works out how long to sleep before it draws; after drawing an
+// animation frame it must not sleep that out, or every frame is followed by
+// up to a tick of idleness (the animation ran at half its pace). With no timer
+// pending, a pass that slept after the drawing would wait out its whole limit.
+TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainAfterwards) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    Fl::remove_timeout(animationTick);  // this test plays the timer
+    stopDismissingDialogs();            // and no other timer may wake the loop
+    // Exposed and drawn once: the toolkit draws a new window only after its
+    // first expose event.
+    windows.view->redraw();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    ASSERT_EQ(windows.view->damage(), 0) << "the view was never exposed";
+    app.animationEnabled = true;
+    const int before = frameCounter;
+    app.onAnimationTick();
+    EXPECT_LT(secondsInOnePass(60.0), 30.0) << "the pass that drew the frame slept afterwards";
+    EXPECT_EQ(windows.view->damage(), 0) << "the frame was not drawn";
+    EXPECT_GT(frameCounter, before) << "the model was not drawn";
+    // Then the loop sleeps again rather than spinning: a pass with nothing to
+    // do waits for its limit.
+    secondsInOnePass(0.0);
+    EXPECT_GE(secondsInOnePass(0.3), 0.2) << "the loop keeps spinning after the frame";
+    app.animationEnabled = false;
+}
+
 TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindow) {
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
@@ -222,4 +263,27 @@ TEST(Application, DestroyingTheApplicationReleasesItAndANewOneStartsUninitialise
     initApplication();
     ArmatonApplication::destroyInstance();
     EXPECT_EQ(ArmatonApplication::instance().getNumControls(), -1);
+}
+
+TEST(Application, APoseAppliedIsThePoseTakenBitForBitAndRedrawsTheView) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_TRUE(app.currentPose() == Pose::initial());
+
+    Pose pose = Pose::initial();
+    pose.controls[FishXPosition] = -0.0;
+    pose.controls[NeckFrontAngle] = 123.4;  // beyond the slider's bounds, kept
+    pose.controls[AnimateFrame] = 0.1f;
+    pose.camera.elevation = -7.5f;  // a value a setter would change: kept as it is
+    pose.camera.lookAt[1] = 2.25f;
+    Fl::flush();
+    windows.view->clear_damage();
+    app.applyPose(pose);
+    EXPECT_NE(windows.view->damage(), 0);
+    EXPECT_TRUE(app.currentPose() == pose);
+    EXPECT_EQ(app.getControlValue(NeckFrontAngle), 123.4);
+    EXPECT_EQ(windows.view->camera->getElevation(), -7.5f);
+    // and the model draws what the sliders hold
+    EXPECT_EQ(controlSource(), &app);
+    EXPECT_EQ(control(NeckFrontAngle), 123.4);
 }

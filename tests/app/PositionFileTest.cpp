@@ -248,6 +248,8 @@ TEST(PositionText, ReadingReturnsThePairsAppliedAndPassesThemThroughFloat) {
     EXPECT_EQ(pose.camera.dolly, -10.0f);
 }
 
+namespace {
+
 // How far a read got and why it stopped, for the messages that tell the user.
 struct ReadCase {
     const char* name;
@@ -259,7 +261,11 @@ struct ReadCase {
     bool stoppedEarly;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class PositionReadEnd : public ::testing::TestWithParam<ReadCase> {};
+
+}  // namespace
 
 TEST_P(PositionReadEnd, SaysHowFarItGotAndWhy) {
     const ReadCase& c = GetParam();

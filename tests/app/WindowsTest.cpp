@@ -59,7 +59,7 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
 }
 
 TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndTheExportMenuLast) {
-    initApplication();  // the menu bar finds "Animate/Enable" when it is built
+    initApplication();  // the menu bar is built: "Animate/Enable" has been found
     // The View items carry the mode or quality they choose as their user data.
     const struct { const char* label; int flags; long data; } expected[24] = {
         {"File", 0x40, 0}, {"Save Raytracer File", 0, 0}, {"Save Bitmap File", 0x80, 0},

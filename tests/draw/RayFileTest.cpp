@@ -231,3 +231,48 @@ TEST(RayFileMisuse, WritingAPieceWithNoFileOpenEndsTheProcessWithMinusOne) {
     EXPECT_EXIT(writeRayMaterial(), ::testing::ExitedWithCode(255),
                 "No .ray file opened for writing, bailing out.");
 }
+
+TEST(RayFileReader, ReadsWhatTheWriterWritesAndNamesTheFirstFault) {
+    const std::string header =
+        "QRV-raytracer 1.0\n\n"
+        "camera { fov=30; position=(0,0.8,5); direction=(0,-0.8,-5); }\n\n"
+        "directional_light { direction=(-1,-2,-1); color=(0.7,0.7,0.7); }\n\n";
+    const std::string sphere =
+        "transform(\n"
+        "    (1.000000,0.000000,0.000000,2.500000),\n"
+        "    (0.000000,1.000000,0.000000,0.000000),\n"
+        "     (0.000000,0.000000,1.000000,-1.000000),\n"
+        "    (0.000000,0.000000,0.000000,1.000000),\n"
+        "scale(0.500000,0.500000,0.500000,sphere {\n"
+        "material={\n"
+        "    diffuse=(1.000000,0.500000,0.000000);\n"
+        "    ambient=(1.000000,0.500000,0.000000);\n"
+        "}\n"
+        "}))\n";
+    std::vector<RayRecord> records;
+    std::string error;
+    ASSERT_TRUE(parseRayFile(header + sphere + sphere, records, error)) << error;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].shape, "sphere");
+    EXPECT_EQ(records[0].matrix[3], 2.5);
+    EXPECT_EQ(records[0].matrix[11], -1.0);
+    EXPECT_EQ(records[0].shapeNumbers, (std::vector<double>{0.5, 0.5, 0.5}));
+    EXPECT_EQ(records[0].diffuse[1], 0.5);
+    EXPECT_TRUE(parseRayFile(header, records, error));
+    EXPECT_TRUE(records.empty());
+
+    const struct { const char* what; std::string text; const char* mentions; } faults[] = {
+        {"no header", sphere, "the header"},
+        {"a cut record", header + sphere.substr(0, 120), "record 0"},
+        {"an unknown shape", header + sphere + [&] {
+             std::string s = sphere;
+             s.replace(s.find("sphere {"), 6, "torus!");
+             return s;
+         }(), "unknown shape opening"},
+        {"a wrong closing", header + sphere.substr(0, sphere.size() - 4) + "})\n", "record 0"},
+    };
+    for (const auto& f : faults) {
+        EXPECT_FALSE(parseRayFile(f.text, records, error)) << f.what;
+        EXPECT_NE(error.find(f.mentions), std::string::npos) << f.what << ": " << error;
+    }
+}

@@ -67,8 +67,11 @@ BROWSER_TOP, BROWSER_BOTTOM = 25 + 2, 325 - 2
 # pixels are the text box.
 CHOOSER_FILENAME_BOX = (115, 300, 365, 35)  # x, y, w, h
 CHOOSER_FILENAME_AT = (115 + 365 // 2, 300 + 35 - 12)
+CHOOSER_OK_AT = (355, 357)      # the middle of its OK button
+CHOOSER_CANCEL_AT = (445, 357)  # and of its Cancel button
 
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
+TYPING_DELAY_MS = 40  # between the keys of a typed file name, as a quick typist
 
 CONFIG = argparse.Namespace(armaton=None, exporter=None, assets=None, failures=None)
 
@@ -267,13 +270,20 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name):
+    def __init__(self, name, textures=True):
+        """textures=False starts the program in an empty working folder
+        (it then uses the images installed with it, or the build tree's)."""
         self.name = name
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
-        self.workdir = tempfile.mkdtemp(prefix="armaton-e2e-")
-        for texture in ("bear.bmp", "fish.bmp"):
-            shutil.copy(os.path.join(CONFIG.assets, texture), self.workdir)
-        self.stderr_path = os.path.join(self.workdir, "stderr.txt")
+        # the working folder holds the textures and what the test saves;
+        # standard error and other scratch files live beside it
+        self.root = tempfile.mkdtemp(prefix="armaton-e2e-")
+        self.workdir = os.path.join(self.root, "work")
+        os.mkdir(self.workdir)
+        if textures:
+            for texture in ("bear.bmp", "fish.bmp"):
+                shutil.copy(os.path.join(CONFIG.assets, texture), self.workdir)
+        self.stderr_path = os.path.join(self.root, "stderr.txt")
         # evidence of an earlier failed run of this test would only mislead
         for old in (".ppm", ".stderr.txt"):
             stale = os.path.join(CONFIG.failures, name + old)
@@ -300,7 +310,7 @@ class Session:
                 stop(proc)
             if self.stderr_file is not None:
                 self.stderr_file.close()
-            shutil.rmtree(self.workdir, ignore_errors=True)
+            shutil.rmtree(self.root, ignore_errors=True)
         return False
 
     def _start_display(self):
@@ -366,7 +376,7 @@ class Session:
         self.stderr_file.flush()
         with open(self.stderr_path) as f:
             text = f.read()
-        return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
+        return without_suppressions(text)
 
     def path(self, name):
         return os.path.join(self.workdir, name)
@@ -559,33 +569,84 @@ class Session:
             ["xclip", "-o", "-selection", "clipboard"], env=self.env, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, timeout=TIMEOUT).stdout.decode() == text)
 
-    def choose_file(self, chooser_title, path):
-        """Types `path` into the open chooser's Filename field through the
-        clipboard (typing key by key fights the field's completion) and
-        confirms it. The paste arrives some time after ctrl+v (the field
-        asks the clipboard's owner for the text), so Return waits until the
-        field shows something again."""
-        chooser = self.find_window(chooser_title)
-        self.set_clipboard(path)
-        field = lambda: self.capture(chooser).crop(*CHOOSER_FILENAME_BOX)
-        self.click(chooser, *CHOOSER_FILENAME_AT)
-        shown = field()
-        self.press("ctrl+a", "BackSpace")
-        wait_for("the Filename field to clear", lambda: field() != shown)
-        empty = self.wait_still(chooser).crop(*CHOOSER_FILENAME_BOX)
-        self.press("ctrl+v")
-        wait_for("the name to be pasted", lambda: field() != empty)
+    def choose_file(self, chooser_title, name):
+        """Types `name` into the open chooser's Filename field key by key, as
+        a person does, and confirms it with Return. A relative name is
+        relative to the folder the chooser shows. The field is cleared
+        first (a click into it, ctrl+a, BackSpace): it opens holding the
+        folder or the last chosen file. The keys are handled in the order
+        they were sent, so Return needs no wait."""
+        chooser = self._clear_filename(chooser_title)
+        self.x("type", "--delay", TYPING_DELAY_MS, name)
         self.press("Return")
         self.wait_window_gone(chooser)
 
-    def cancel_chooser(self, chooser_title):
-        chooser = self.find_window(chooser_title)
-        self.keys(chooser, "Escape")
+    def type_into_chooser(self, chooser_title, name):
+        """Clears the Filename field and types `name` key by key, without
+        confirming; returns the chooser."""
+        chooser = self._clear_filename(chooser_title)
+        self.x("type", "--delay", TYPING_DELAY_MS, name)
+        return chooser
+
+    def paste_file(self, chooser_title, path):
+        """Puts `path` into the Filename field through the clipboard
+        (ctrl+v), as a person who copied a path does, and confirms it. The
+        paste arrives some time after ctrl+v (the field asks the clipboard's
+        owner for the text), so Return waits until the field shows
+        something again."""
+        self.set_clipboard(path)
+        chooser = self._clear_filename(chooser_title)
+        empty = self.wait_still(chooser).crop(*CHOOSER_FILENAME_BOX)
+        self.press("ctrl+v")
+        wait_for("the name to be pasted",
+                 lambda: self.capture(chooser).crop(*CHOOSER_FILENAME_BOX) != empty)
+        self.press("Return")
         self.wait_window_gone(chooser)
 
-    def save_via_menu(self, item, chooser_title, path, menu="File"):
+    def shown_chooser(self, chooser_title):
+        """The open chooser once it has drawn itself, as a person sees it
+        before typing: its Filename field opens holding a folder or a file,
+        never empty. The toolkit handles keys that come while it is still
+        showing the chooser and then shows it again, so that a Return or an
+        Escape sent that early is lost."""
+        chooser = self.find_window(chooser_title)
+        def field_drawn():  # a frame, a white box and text: several colours
+            rgb = self.capture(chooser).crop(*CHOOSER_FILENAME_BOX).rgb
+            return len({rgb[i:i + 3] for i in range(0, len(rgb), 3)}) > 2
+        wait_for("the chooser to show its Filename field", field_drawn)
+        self.wait_still(chooser)
+        return chooser
+
+    def confirm_chooser(self, chooser_title):
+        """Return in the open chooser on whatever its Filename field holds."""
+        chooser = self.shown_chooser(chooser_title)
+        self.keys(chooser, "Return", x=CHOOSER_FILENAME_AT[0], y=CHOOSER_FILENAME_AT[1])
+        self.wait_window_gone(chooser)
+
+    def _clear_filename(self, chooser_title):
+        """Empties the open chooser's Filename field, leaving the pointer on
+        it (keys go to the window under the pointer); returns the chooser."""
+        chooser = self.shown_chooser(chooser_title)
+        field = lambda: self.capture(chooser).crop(*CHOOSER_FILENAME_BOX)
+        shown = field()
+        self.click(chooser, *CHOOSER_FILENAME_AT)
+        self.press("ctrl+a", "BackSpace")
+        wait_for("the Filename field to clear", lambda: field() != shown)
+        return chooser
+
+    def cancel_chooser(self, chooser_title, button=False):
+        """Escape in the chooser, or a click on its Cancel button."""
+        chooser = self.shown_chooser(chooser_title)
+        if button:
+            self.click(chooser, *CHOOSER_CANCEL_AT)
+        else:
+            self.keys(chooser, "Escape")
+        self.wait_window_gone(chooser)
+
+    def save_via_menu(self, item, chooser_title, name, menu="File"):
+        """The menu's item (File by default), then `name` typed into the chooser."""
         self.menu(menu, item)
-        self.choose_file(chooser_title, path)
+        self.choose_file(chooser_title, name)
 
     def new_alert(self):
         """The alert box: a new untitled top-level window of the program."""
@@ -659,8 +720,11 @@ class Session:
     # ---- program state through its own files
 
     def save_position(self, name):
+        """File > Save Position File with `name` typed: relative to the
+        working folder, where the chooser opens unless the flow took it
+        elsewhere. Returns the file's numbers once it is written."""
         path = self.path(name)
-        self.save_via_menu("Save Position File", "Save .pos File", path)
+        self.save_via_menu("Save Position File", "Save .pos File", name)
         wait_for("%s to be written" % name, lambda: os.path.exists(path))
         return read_position(path)
 
@@ -671,6 +735,12 @@ class Session:
             return self.app.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             raise AssertionError("the program did not end after File > Exit")
+
+
+def without_suppressions(text):
+    """A program's standard error without the list of suppressions that a
+    sanitizer build's leak checker adds at exit."""
+    return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
 
 
 def stop(proc):
@@ -690,8 +760,8 @@ def stop(proc):
 class FlowTest(unittest.TestCase):
     """Base of the flow tests: self.session() names its evidence after the test."""
 
-    def session(self):
-        return Session("%s.%s" % (type(self).__name__, self._testMethodName))
+    def session(self, **options):
+        return Session("%s.%s" % (type(self).__name__, self._testMethodName), **options)
 
     def assertSame(self, a, b, msg=""):
         diff = difference(a, b)

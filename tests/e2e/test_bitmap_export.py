@@ -15,7 +15,7 @@ class BitmapExportFlow(FlowTest):
 
     def save(self, s, name):
         path = s.path(name)
-        s.save_via_menu("Save Bitmap File", CHOOSER, path)
+        s.save_via_menu("Save Bitmap File", CHOOSER, name)  # typed key by key
         wait_for("%s to be written" % name, lambda: os.path.exists(path))
         return path
 

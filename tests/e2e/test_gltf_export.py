@@ -4,10 +4,8 @@ armaton-export writes for the same pose, and moving the camera moves only the
 file's camera, never the figure (the file is in world space); the PNG is the
 view's pixels as the X server holds them, and armaton-export's PNG of the
 same pose; a file that cannot be written is named in an alert and a line on
-standard error, and nothing is left behind.
-
-The names go into the chooser the harness's way (pasted: typing key by key
-fights the chooser's completion until the chooser fix reaches this branch)."""
+standard error, and nothing is left behind. File names are typed into the
+chooser key by key."""
 
 import json
 import os

@@ -29,9 +29,10 @@ class PositionFilesFlow(FlowTest):
             before = s.wait_change(before)
         return before
 
-    def open_file(self, s, path):
+    def open_file(self, s, name):
+        """File > Open Position File, `name` typed key by key."""
         s.menu("File", "Open Position File")
-        s.choose_file(OPEN, path)
+        s.choose_file(OPEN, name)
 
     def test_saved_pose_and_picture_come_back(self):
         with self.session() as s:
@@ -52,7 +53,7 @@ class PositionFilesFlow(FlowTest):
             # always gives the same picture.
             s.drag(s.model, 1, (170, 150), (200, 150))
             moved_away = s.settle()
-            self.open_file(s, saved)
+            self.open_file(s, "pose.pos")
             posed = s.wait_change(moved_away)
             camera2, controls2 = s.save_position("resaved.pos")
             for a, b in zip(camera + list(controls.values()), camera2 + list(controls2.values())):
@@ -65,7 +66,7 @@ class PositionFilesFlow(FlowTest):
             _, moved = s.save_position("moved.pos")
             self.assertNotEqual(moved[0], controls[0])
 
-            self.open_file(s, saved)
+            self.open_file(s, "pose.pos")
             s.wait_for_picture(posed, "the saved pose's picture")
             s.save_position("restored.pos")
             self.assertEqual(read(s.path("restored.pos")), read(s.path("resaved.pos")))
@@ -78,7 +79,7 @@ class PositionFilesFlow(FlowTest):
             picture = s.wait_change(start)
             before = read_saved(s, "before.pos")
             missing = s.path("nothing-here.pos")
-            self.open_file(s, missing)
+            self.open_file(s, "nothing-here.pos")
             line = "Error: couldn't read position file %s\n" % missing
             wait_for("the error line", lambda: s.stderr() == line)
             # and in the window: an alert naming the file and the reason

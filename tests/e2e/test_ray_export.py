@@ -23,8 +23,11 @@ def read(path):
 
 class RayExportFlow(FlowTest):
 
-    def export(self, s, path):
-        s.save_via_menu("Save Raytracer File", CHOOSER, path)
+    def export(self, s, name):
+        """File > Save Raytracer File with `name` typed key by key; returns
+        the file's text once written."""
+        path = s.path(name)  # an absolute name stays as it is
+        s.save_via_menu("Save Raytracer File", CHOOSER, name)
         return wait_for("%s to be written" % path, lambda: os.path.exists(path) and read(path))
 
     def reference(self, folder):
@@ -39,7 +42,7 @@ class RayExportFlow(FlowTest):
 
     def test_export_holds_header_and_whole_scene_and_repeats_exactly(self):
         with self.session() as s:
-            first = self.export(s, s.path("scene.ray"))
+            first = self.export(s, "scene.ray")
             self.assertTrue(first.startswith(HEADER), first[:300])
             records = first[len(HEADER):]
             self.assertTrue(records.startswith("transform(\n"))
@@ -53,14 +56,14 @@ class RayExportFlow(FlowTest):
                 self.assertEqual(first, self.reference(s.workdir),
                                  "the viewer's export differs from armaton-export's")
             # again, without any change in between: the same file
-            second = self.export(s, s.path("again.ray"))
+            second = self.export(s, "again.ray")
             self.assertEqual(second, first)
             self.assertEqual(s.stderr(), WARNING * 2)
             # once the camera moved, every transform changes, the header does not
             before = s.view()
             s.drag(s.model, 1, (170, 150), (200, 150))
             s.wait_change(before)
-            moved = self.export(s, s.path("moved.ray"))
+            moved = self.export(s, "moved.ray")
             self.assertTrue(moved.startswith(HEADER))
             old_rows = [l for l in first.split("\n") if l.startswith("    (") or l.startswith("     (")]
             new_rows = [l for l in moved.split("\n") if l.startswith("    (") or l.startswith("     (")]
@@ -70,7 +73,7 @@ class RayExportFlow(FlowTest):
 
     def test_a_name_without_extension_is_used_as_typed(self):
         with self.session() as s:
-            text = self.export(s, s.path("plainname"))
+            text = self.export(s, "plainname")
             self.assertTrue(text.startswith(HEADER))
             self.assertEqual(sorted(set(s.files()) - {"bear.bmp", "fish.bmp", "stderr.txt"}),
                              ["plainname"])
@@ -83,7 +86,7 @@ class RayExportFlow(FlowTest):
             self.assertEqual(s.files(), files)
             self.assertEqual(s.stderr(), "")
             # the program carries on: a later export works
-            self.assertTrue(self.export(s, s.path("after.ray")).startswith(HEADER))
+            self.assertTrue(self.export(s, "after.ray").startswith(HEADER))
 
     def test_a_folder_that_cannot_be_written_shows_the_alert_and_leaves_nothing(self):
         cases = [
@@ -93,6 +96,8 @@ class RayExportFlow(FlowTest):
         with self.session() as s:
             files = s.files()
             bear = read_bytes(s.path("bear.bmp"))
+            # typed as whole paths: the chooser follows a typed folder and
+            # opens there next time, and these folders do not exist
             for n, (what, name) in enumerate(cases, 1):
                 s.save_via_menu("Save Raytracer File", CHOOSER, s.path(name))
                 alert = s.new_alert()

@@ -1,7 +1,8 @@
 // armaton-export run as a program: --help and --version, usage errors with
 // exit status 2, unreadable poses and unwritable outputs with exit status 1
 // while the other files are still written, nothing half-written left behind,
-// the texture fallback, and what appears on standard error.
+// pose files that hold no pose or only part of one, the program's own
+// textures, and what appears on standard error.
 #include "ExportRun.h"
 
 #include "app/ExportOptions.h"
@@ -179,16 +180,58 @@ TEST(ExportProgram, OnATerminalTheBarCountsTheFramesUpToTheTotal) {
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"tty.txt", "w_0001.ray", "w_0002.ray", "w_0003.ray"}));
 }
 
-TEST(ExportProgram, MissingTexturesAreReportedAndThosePiecesDrawnUntextured) {
-    // A working directory without bear.bmp and fish.bmp: the viewer's fallback.
+TEST(ExportProgram, WithoutTexturesInTheFolderItUsesItsOwnAndADamagedOneIsReported) {
+    // A working directory without bear.bmp and fish.bmp: the program's own
+    // images (beside it in the build tree), the same picture, nothing said.
     TempDir dir;
     const ProgramRun bare = runExport({"--bmp", dir.file("bare.bmp")}, {dir.path(), false});
     EXPECT_EQ(bare.status, 0) << bare.err;
-    EXPECT_TRUE(contains(bare.err, "Texture: couldn't read bear.bmp")) << bare.err;
-    EXPECT_TRUE(contains(bare.err, "Texture: couldn't read fish.bmp")) << bare.err;
+    EXPECT_EQ(bare.err, "");
     const ProgramRun textured = runExport({"--bmp", dir.file("textured.bmp")});
     EXPECT_EQ(textured.status, 0) << textured.err;
     EXPECT_EQ(textured.err, "");
     EXPECT_EQ(fileSize(dir.file("bare.bmp")), 301974);
-    EXPECT_TRUE(readFileText(dir.file("bare.bmp")) != readFileText(dir.file("textured.bmp")));
+    EXPECT_TRUE(readFileText(dir.file("bare.bmp")) == readFileText(dir.file("textured.bmp")));
+
+    // A damaged image in the working directory is the user's: it is reported
+    // and its pieces drawn untextured, not replaced by ours.
+    ASSERT_TRUE(writeFileText(dir.file("bear.bmp"), "BM not really a picture"));
+    const ProgramRun damaged = runExport({"--bmp", dir.file("damaged.bmp")}, {dir.path(), false});
+    EXPECT_EQ(damaged.status, 0) << damaged.err;
+    EXPECT_EQ(damaged.err, "Texture: couldn't read bear.bmp (missing or not a 24-bit BMP), drawing it untextured\n");
+    EXPECT_TRUE(readFileText(dir.file("damaged.bmp")) != readFileText(dir.file("textured.bmp")));
+}
+
+TEST(ExportProgram, APoseFileWithoutOneNumberIsReportedAndNothingIsWrittenForIt) {
+    // A picture chosen by mistake: its bytes hold no number a pose starts with.
+    TempDir dir;
+    ASSERT_TRUE(writeFileText(dir.file("good.pos"), SomePose));
+    ASSERT_TRUE(writeFileText(dir.file("picture.pos"), "BM6\x10\x0e picture bytes"));
+    ASSERT_TRUE(writeFileText(dir.file("empty.pos"), ""));
+    for (const char* bad : {"picture.pos", "empty.pos"}) {
+        const ProgramRun alone = runExport({dir.file(bad), "--ray", dir.file("alone.ray")});
+        EXPECT_EQ(alone.status, 1) << alone.err;
+        EXPECT_TRUE(contains(alone.err, "armaton-export: couldn't read position file '" + dir.file(bad) +
+                                            "': not one number could be read (no file written for it)\n"))
+            << alone.err;
+        EXPECT_FALSE(fileExists(dir.file("alone.ray"))) << bad;
+    }
+    const ProgramRun both = runExport({dir.file("picture.pos"), dir.file("good.pos"), "--ray", dir.file("out.ray")});
+    EXPECT_EQ(both.status, 1) << both.err;
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"empty.pos", "good.pos", "out_good.ray", "picture.pos"}));
+}
+
+TEST(ExportProgram, APoseFileReadInPartIsUsedAsFarAsItGoesWithAWarning) {
+    TempDir dir;
+    ASSERT_TRUE(writeFileText(dir.file("cut.pos"), std::string(SomePose) + "20 twenty\n"));
+    ASSERT_TRUE(writeFileText(dir.file("whole.pos"), SomePose));
+    const ProgramRun cut = runExport({dir.file("cut.pos"), "--ray", dir.file("cut.ray")});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_TRUE(contains(cut.err, "armaton-export: warning: position file '" + dir.file("cut.pos") +
+                                      "' was read only in part; what was read is used\n"))
+        << cut.err;
+    const ProgramRun whole = runExport({dir.file("whole.pos"), "--ray", dir.file("whole.ray")});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(readFileText(dir.file("cut.ray")) == readFileText(dir.file("whole.ray")));
 }

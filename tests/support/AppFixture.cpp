@@ -3,6 +3,7 @@
 
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "app/FileChooser.h"
 #include "draw/DrawState.h"
 #include "draw/SceneSink.h"
 #include "draw/Textures.h"
@@ -65,6 +66,7 @@ ArmatonWindows& showApplication() {
 
 void resetViewer() {
     Fl::remove_timeout(animationTick);  // a test that ran the event loop leaves it registered
+    resetFileChooser();
     DrawState::instance().reset();
     for (SceneSink* sink : std::vector<SceneSink*>(sceneSinks()))
         if (sink != &glSceneSink()) detachSceneSink(sink);

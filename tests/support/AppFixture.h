@@ -19,7 +19,8 @@ ArmatonWindows& showApplication();  // initialised, both windows shown, view's c
 // the initial pose and default camera, mode Normal and quality Medium with
 // their menu marks, the starting material, the animation off with its flag
 // and counter as at start, no texture loaded, no sink but the OpenGL drawer,
-// no controls shown. Works whether or not the application is initialised.
+// no controls shown, no file chooser opened yet. Works whether or not the
+// application is initialised.
 void resetViewer();
 
 // Exports the current scene to a ray file in `path` and returns its text.

@@ -18,8 +18,13 @@ void collectLabels(Fl_Widget* widget, std::string& text) {
         for (int i = 0; i < group->children(); ++i) collectLabels(group->child(i), text);
 }
 
+// The toolkit's message boxes (fl_alert and its kin) are modal windows
+// without a title; a titled modal window such as the file chooser is left to
+// whoever opened it.
+bool isMessageBox(const Fl_Window* window) { return !window->label() || !*window->label(); }
+
 void watch(void*) {
-    if (Fl_Window* dialog = Fl::modal()) {
+    if (Fl_Window* dialog = Fl::modal(); dialog && isMessageBox(dialog)) {
         std::string text;
         collectLabels(dialog, text);
         messages.push_back(text);
@@ -33,5 +38,7 @@ void watch(void*) {
 void autoDismissDialogs() {
     if (!Fl::has_timeout(watch)) Fl::add_timeout(0.02, watch);
 }
+
+void stopDismissingDialogs() { Fl::remove_timeout(watch); }
 
 const std::vector<std::string>& dismissedDialogMessages() { return messages; }

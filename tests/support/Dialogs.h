@@ -1,12 +1,18 @@
-// Test support: answers the toolkit's modal dialogs (fl_alert) so that a test
-// of a failure path does not wait for a person, and remembers their messages.
+// Test support: answers the toolkit's message boxes (fl_alert: modal windows
+// without a title) so that a test of a failure path does not wait for a
+// person, and remembers their messages. Titled modal windows, such as the
+// file chooser, are left alone.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Starts watching: every modal window that opens is read and closed.
+// Starts watching: every message box that opens is read and closed.
 void autoDismissDialogs();
+
+// Stops watching (the watch is a timer every 20 ms: a test that measures how
+// long the event loop sleeps turns it off).
+void stopDismissingDialogs();
 
 // The messages of the dialogs closed so far.
 const std::vector<std::string>& dismissedDialogMessages();

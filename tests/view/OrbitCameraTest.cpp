@@ -419,3 +419,37 @@ TEST(OrbitCameraTest, SetTwistMarksDirtyButDoesNotMoveTheEye) {
     expectEqual(eye, camera.getPosition());
     expectEqual(up, camera.getUp());
 }
+
+TEST(OrbitCameraTest, APoseTakenAndSetGivesBackTheStoredValuesExactly) {
+    OrbitCamera camera;
+    camera.setElevation(-1.0f);  // stored as 2*pi - 1 by the setter's rule
+    camera.setAzimuth(0.3f);
+    camera.setDolly(-31.5f);
+    camera.setTwist(0.25f);
+    camera.setLookAt(Vec3(1.0f, -2.0f, 0.125f));
+    const CameraPose pose = camera.pose();
+    EXPECT_EQ(pose.elevation, camera.getElevation());
+    EXPECT_GT(pose.elevation, 5.28f);
+
+    OrbitCamera other;
+    other.updateViewingParameters();
+    other.setPose(pose);
+    EXPECT_TRUE(other.isDirty());
+    EXPECT_TRUE(other.pose() == pose);
+    // set as given: a value that the setter would change is kept as it is
+    CameraPose negative = pose;
+    negative.elevation = -7.0f;
+    other.setPose(negative);
+    EXPECT_EQ(other.getElevation(), -7.0f);
+    other.updateViewingParameters();
+    camera.updateViewingParameters();
+    other.setPose(pose);
+    other.updateViewingParameters();
+    EXPECT_EQ(other.getPosition().x, camera.getPosition().x);
+    EXPECT_EQ(other.getPosition().y, camera.getPosition().y);
+    EXPECT_EQ(other.getPosition().z, camera.getPosition().z);
+}
+
+TEST(OrbitCameraTest, ANewCameraIsTheDefaultPose) {
+    EXPECT_TRUE(OrbitCamera().pose() == CameraPose());
+}

@@ -3,7 +3,9 @@
 // a display, then hands the export to BatchExporter.
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
+#include "app/InstalledData.h"
 #include "app/TuneAllocator.h"
+#include "draw/Textures.h"
 
 #include <FL/x.H>  // for: fl_open_display(), XOpenDisplay()
 #include <cstdio>
@@ -31,6 +33,7 @@ bool openDisplay() {
 
 int main(int argc, char** argv) {
     tuneAllocator();  // before anything allocates
+    setTextureFolders(installedTextureFolders());  // our own images, for a folder without any
     const ParsedArguments parsed = parseExportArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) {
         std::cerr << "armaton-export: " << parsed.error << "\n\n" << exportUsage();

@@ -1,0 +1,436 @@
+// Animation benchmark: the real armaton program, running its own event loop
+// with Animate > Enable on, at each quality. It starts an Xvfb display of its
+// own, starts the program there with the frame probe preloaded
+// (frame_probe.cpp, FrameProbe.h), moves the two windows apart, turns the
+// animation on and picks each quality through the menus with the mouse and
+// keyboard (xdotool), as a person would, and reads from the probe:
+//   draws_per_s   frames drawn and swapped per second
+//   ticks_per_s   animation timer ticks per second (the timer's own pace, 40)
+//   frame_ms      median of glClear to the end of the buffer swap
+//   dead_ms       median of the end of a swap to the next frame's glClear
+//   cpu_ms_per_draw  the program's CPU time (all threads) per frame drawn
+//
+//   bench_animation [benchmark options]
+// ARMATON_BENCH_PROGRAM, when set, names another armaton binary to run (to
+// compare two builds).
+// Each iteration is a one-second window of the running animation. Needs
+// Xvfb and xdotool, and bear.bmp/fish.bmp in the working directory.
+#include "BenchSupport.h"
+#include "FrameProbe.h"
+
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double WindowSeconds = 1.0;   // one benchmark iteration
+constexpr double SettleSeconds = 0.5;   // after a quality change, before measuring
+constexpr double StepTimeout = 20.0;    // seconds, for any single wait
+constexpr int Qualities = 4;
+const char* const QualityNames[Qualities] = {"High", "Medium", "Low", "Poor"};
+const int QualitySlices[Qualities] = {32, 20, 12, 8};  // the sphere slices each quality draws
+const char* const MainTitle = "TRN204 Armaton (VI04)";
+
+// The menus as the harness of the end-to-end tests knows them: titles in
+// order, the span where each pull-down starts, and each menu's items.
+const int TitleSpans[3][2] = {{0, 30}, {30, 80}, {80, 200}};
+constexpr int FileTitleX = 20, FileTitleY = 12;  // inside "File" in the main window
+constexpr int ViewItems = 7, AnimateItems = 1;
+constexpr int FirstQualityItem = 3;  // "High Quality" in the View menu
+
+void sleepSeconds(double s) {
+    timespec t{static_cast<time_t>(s), static_cast<long>((s - static_cast<time_t>(s)) * 1e9)};
+    nanosleep(&t, nullptr);
+}
+
+// The program under test, its display and the probe's record.
+struct Session {
+    pid_t xvfb = -1;
+    pid_t program = -1;
+    std::string display;
+    std::string workdir;
+    Display* x = nullptr;
+    frameprobe::Shared* probe = nullptr;
+    Window mainWindow = 0, modelWindow = 0;
+    std::string error;  // empty while all is well
+    bool started = false;
+};
+
+Session session;
+
+// Starts a program (found on PATH when the name has no slash) with these
+// variables set on top of ours, its standard output to `stdoutFd` (else
+// /dev/null), in folder `cwd` when given.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd = -1,
+            const std::string& cwd = "") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings(extraEnv);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& x : extraEnv) replaced |= x.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced) envStrings.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (const std::string& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    // fork and exec rather than posix_spawn: the child asks to be killed when
+    // this process ends, however it ends, so no program or display outlives
+    // a benchmark that failed half-way.
+    const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(devnull, 0);
+        dup2(stdoutFd >= 0 ? stdoutFd : devnull, 1);
+        dup2(devnull, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(devnull);
+    return pid;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) sleepSeconds(0.1);
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+// xdotool with these arguments on the session's display; its standard output.
+std::string xdotool(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    std::vector<std::string> all{"xdotool"};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_t pid = spawn(all, {"DISPLAY=" + session.display}, fds[1]);
+    close(fds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+template <typename Probe>
+bool waitFor(Probe probe, double timeout = StepTimeout) {
+    const double end = bench::nowMs() + timeout * 1000;
+    while (bench::nowMs() < end) {
+        if (probe()) return true;
+        sleepSeconds(0.02);
+    }
+    return probe();
+}
+
+struct Geometry {
+    int x, y, w, h;
+};
+
+// Viewable top-level windows other than the program's two: its menus.
+std::vector<std::pair<Window, Geometry>> popups() {
+    std::vector<std::pair<Window, Geometry>> found;
+    Window root = DefaultRootWindow(session.x), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(session.x, root, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};  // stays unmapped when the window has just gone
+        if (children[i] == session.mainWindow || children[i] == session.modelWindow) continue;
+        if (XGetWindowAttributes(session.x, children[i], &a) && a.map_state == IsViewable)
+            found.push_back({children[i], {a.x, a.y, a.width, a.height}});
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool pullDownOpen(int menu, std::pair<Window, Geometry>& popup) {
+    for (const auto& p : popups())
+        if (p.second.x >= TitleSpans[menu][0] && p.second.x < TitleSpans[menu][1] && p.second.y >= 25 && p.second.w > 20) {
+            popup = p;
+            return true;
+        }
+    return false;
+}
+
+// Opens menu `menu` (0 File, 1 View, 2 Animate) with a click on "File" and
+// Right, points at item `item` of `items` and chooses it with Return.
+bool chooseMenuItem(int menu, int item, int items) {
+    const std::string mainId = std::to_string(session.mainWindow);
+    xdotool({"mousemove", "--window", mainId, std::to_string(FileTitleX), std::to_string(FileTitleY), "click", "1"});
+    std::pair<Window, Geometry> popup{};
+    if (!waitFor([&] { return pullDownOpen(0, popup); })) return false;
+    for (int m = 1; m <= menu; ++m) {
+        xdotool({"key", "Right"});
+        if (!waitFor([&] { return pullDownOpen(m, popup); })) return false;
+    }
+    const Geometry g = popup.second;
+    xdotool({"mousemove", "--window", std::to_string(popup.first), std::to_string(g.w / 2),
+             std::to_string(static_cast<int>((item + 0.5) * g.h / items))});
+    sleepSeconds(0.2);  // the pull-down follows the pointer onto the item
+    xdotool({"key", "Return"});
+    return waitFor([&] { return popups().empty(); });
+}
+
+uint64_t framesSoFar() { return session.probe->frames.load(std::memory_order_acquire); }
+
+bool setQuality(int quality) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        chooseMenuItem(1, FirstQualityItem + quality, ViewItems);
+        if (waitFor([&] { return session.probe->sphereSlices.load() == QualitySlices[quality]; }, 5)) return true;
+    }
+    return false;
+}
+
+// Frames keep coming without any input: the animation is on. (With it off,
+// nothing redraws the view: no frame comes at all.) Waits for a few frames
+// for up to five seconds, long enough for the slowest frames on a busy
+// machine, so that a slow start is not taken for "off" and toggled back.
+bool animationRuns() {
+    const uint64_t before = framesSoFar();
+    return waitFor([&] { return framesSoFar() >= before + 3; }, 5.0);
+}
+
+bool enableAnimation() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        chooseMenuItem(2, 0, AnimateItems);
+        if (animationRuns()) return true;
+    }
+    return false;
+}
+
+// Windows of the program come and go (its menus) between our requests: an
+// error about a window that has just gone is no failure.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+bool startXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    session.xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-noreset",
+                          "-nolisten", "tcp"},
+                         {});
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (number.find('\n') == std::string::npos && poll(&p, 1, static_cast<int>(StepTimeout * 1000)) == 1 &&
+           read(fds[0], &c, 1) == 1)
+        number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    session.display = ":" + number.substr(0, number.find('\n'));
+    session.x = XOpenDisplay(session.display.c_str());
+    XSetErrorHandler(ignoreXError);
+    return session.x != nullptr;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    char buffer[65536];
+    size_t n;
+    bool ok = out != nullptr;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+    std::fclose(in);
+    if (out) ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+Window findWindow(const char* title) {
+    std::string pattern = "^";
+    for (const char* c = title; *c; ++c) {
+        if (std::strchr("()[].*+?^$|\\", *c)) pattern += '\\';
+        pattern += *c;
+    }
+    pattern += "$";
+    Window found = 0;
+    waitFor([&] {
+        found = std::strtoul(xdotool({"search", "--onlyvisible", "--name", pattern}).c_str(), nullptr, 10);
+        return found != 0;
+    });
+    return found;
+}
+
+bool move(Window w, int x, int y) {
+    xdotool({"windowmove", std::to_string(w), std::to_string(x), std::to_string(y)});
+    return waitFor([&] {
+        Window child;
+        int ax = 0, ay = 0;
+        XTranslateCoordinates(session.x, w, DefaultRootWindow(session.x), 0, 0, &ax, &ay, &child);
+        return ax == x && ay == y;
+    });
+}
+
+// Starts the display and the program, moves the windows apart and turns the
+// animation on; sets session.error when something fails.
+void startSession() {
+    char dir[] = "/tmp/armaton-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        session.error = "no temporary folder";
+        return;
+    }
+    session.workdir = dir;
+    for (const char* image : {"bear.bmp", "fish.bmp"})
+        if (!copyFile(image, session.workdir + "/" + image)) {
+            session.error = "no bear.bmp/fish.bmp in the working directory";
+            return;
+        }
+    const std::string probeFile = session.workdir + "/probe";
+    const int fd = open(probeFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(frameprobe::Shared)) != 0) {
+        session.error = "no probe file";
+        return;
+    }
+    void* memory = mmap(nullptr, sizeof(frameprobe::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (memory == MAP_FAILED) {
+        session.error = "probe file not mapped";
+        return;
+    }
+    session.probe = static_cast<frameprobe::Shared*>(memory);
+    if (!startXvfb()) {
+        session.error = "Xvfb did not start";
+        return;
+    }
+    // The program runs in the temporary folder, where it finds the images.
+    const char* program = std::getenv("ARMATON_BENCH_PROGRAM");  // another build, to compare
+    session.program = spawn({program ? program : ARMATON_PROGRAM},
+                            {"DISPLAY=" + session.display, std::string("LD_PRELOAD=") + ARMATON_FRAME_PROBE_LIBRARY,
+                             std::string(frameprobe::FileVariable) + "=" + probeFile},
+                            -1, session.workdir);
+    if (session.program <= 0) {
+        session.error = "armaton did not start";
+        return;
+    }
+    if (!waitFor([] { return framesSoFar() > 0; })) {
+        session.error = "armaton drew nothing (is the probe loaded?)";
+        return;
+    }
+    session.mainWindow = findWindow(MainTitle);
+    session.modelWindow = findWindow("Model");
+    if (!session.mainWindow || !session.modelWindow || !move(session.mainWindow, 0, 0) ||
+        !move(session.modelWindow, 500, 0)) {
+        session.error = "the windows could not be found or moved";
+        return;
+    }
+    if (!enableAnimation()) session.error = "Animate > Enable did not start the animation";
+}
+
+void endSession() {
+    stop(session.program);
+    if (session.x) XCloseDisplay(session.x);
+    session.x = nullptr;
+    stop(session.xvfb);
+    if (session.probe) munmap(session.probe, sizeof(frameprobe::Shared));
+    session.probe = nullptr;
+    if (!session.workdir.empty()) {
+        for (const char* f : {"bear.bmp", "fish.bmp", "probe"}) unlink((session.workdir + "/" + f).c_str());
+        rmdir(session.workdir.c_str());
+        session.workdir.clear();
+    }
+}
+
+// The program's CPU time so far, all threads, in ms.
+double programCpuMs() {
+    FILE* f = std::fopen(("/proc/" + std::to_string(session.program) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* p = std::strrchr(text, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return 0;
+    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_Animation(benchmark::State& state) {
+    const int quality = static_cast<int>(state.range(0));
+    if (!session.started) {
+        session.started = true;
+        std::atexit(endSession);  // also when the X library ends the process on an error
+        startSession();
+    }
+    if (session.program <= 0 || !session.error.empty()) {
+        bench::fail(state, session.error.empty() ? "the program is not running" : session.error.c_str());
+        return;
+    }
+    if (!setQuality(quality)) {
+        bench::fail(state, "the quality could not be chosen through the View menu");
+        return;
+    }
+    sleepSeconds(SettleSeconds);
+    std::vector<double> frameMs, deadMs;
+    double seconds = 0, cpuMs = 0;
+    uint64_t frames = 0, ticks = 0;
+    for (auto _ : state) {
+        const uint64_t f0 = framesSoFar(), t0 = session.probe->ticks.load();
+        const double c0 = programCpuMs(), w0 = bench::nowMs();
+        sleepSeconds(WindowSeconds);
+        const uint64_t f1 = framesSoFar(), t1 = session.probe->ticks.load();
+        const double c1 = programCpuMs(), w1 = bench::nowMs();
+        for (uint64_t n = f0; n < f1 && f1 - n < frameprobe::FrameRing; ++n) {
+            const frameprobe::Frame& fr = session.probe->ring[n % frameprobe::FrameRing];
+            frameMs.push_back((fr.swapEndNs - fr.clearNs) / 1e6);
+            if (n > f0) {
+                const frameprobe::Frame& before = session.probe->ring[(n - 1) % frameprobe::FrameRing];
+                deadMs.push_back((fr.clearNs - before.swapEndNs) / 1e6);
+            }
+        }
+        frames += f1 - f0;
+        ticks += t1 - t0;
+        seconds += (w1 - w0) / 1000;
+        cpuMs += c1 - c0;
+        state.SetIterationTime((w1 - w0) / 1000);
+    }
+    if (frames == 0) {
+        bench::fail(state, "no frame was drawn with the animation on");
+        return;
+    }
+    state.counters["draws_per_s"] = static_cast<double>(frames) / seconds;
+    state.counters["ticks_per_s"] = static_cast<double>(ticks) / seconds;
+    state.counters["draws_per_tick"] = ticks ? static_cast<double>(frames) / static_cast<double>(ticks) : 0;
+    state.counters["frame_ms"] = bench::median(frameMs);
+    state.counters["dead_ms"] = bench::median(deadMs);
+    state.counters["cpu_ms_per_draw"] = cpuMs / static_cast<double>(frames);
+    state.SetLabel(QualityNames[quality]);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Animation)->ArgName("quality")->DenseRange(0, Qualities - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    endSession();
+    return bench::anyFailed() ? 1 : 0;
+}
