@@ -108,6 +108,21 @@ TEST(GltfPngExport, OneGltfPerPoseAndWithFramesOneHoldingTheAnimation) {
     EXPECT_FLOAT_EQ(times.back(), 1.0f);  // frame 40 at 40 frames a second
 }
 
+TEST(GltfPngExport, AFolderWithoutTexturesStillEmbedsBothImages) {
+    // Started where no bear.bmp or fish.bmp is: the images installed with the
+    // program (in a build tree, the copies beside it) go into the file.
+    TempDir dir;
+    const ProgramRun run = runExport({"--gltf", "scene.glb", "--quality", "poor"}, {dir.path(), false});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlb(dir.file("scene.glb"), model));
+    ASSERT_EQ(model.images.size(), 2u);
+    EXPECT_EQ(model.images[0].name, "bear.bmp");
+    EXPECT_EQ(model.images[1].name, "fish.bmp");
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"scene.glb"});
+}
+
 TEST(GltfPngExport, UnwritableOutputsAreReportedAndLeaveNothingBehind) {
     TempDir dir;
     const std::string missing = dir.file("no/scene.glb");
