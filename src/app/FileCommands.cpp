@@ -128,9 +128,10 @@ GltfScene sceneFrame(ArmatonView& view, int quality) {
 // output that cannot be created is known before any work is done.
 CommandResult saveGlb(const GltfScene& scene, AtomicFile& file) {
     std::string glb, problem;
-    if (!buildGlb(scene, glb, problem)) {
+    int error = 0;
+    if (!buildGlb(scene, glb, problem, &error)) {
         file.discard();
-        return failed(CommandResult::Status::NotWritten, EINVAL);
+        return failed(CommandResult::Status::NotWritten, error);
     }
     errno = 0;
     if (std::fwrite(glb.data(), 1, glb.size(), file.stream()) != glb.size() || !file.commit())

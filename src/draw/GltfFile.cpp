@@ -11,7 +11,6 @@
 
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +234,8 @@ public:
 
     // A float accessor of `components` numbers an element; with min and max.
     int floats(const std::vector<float>& data, int type, int components, int target, bool bounds) {
+        for (float x : data)
+            if (!std::isfinite(x)) nonFinite = true;
         tinygltf::Accessor a;
         a.bufferView = view(data.data(), data.size() * sizeof(float), target);
         a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
@@ -269,6 +270,8 @@ public:
         model.accessors.push_back(a);
         return static_cast<int>(model.accessors.size()) - 1;
     }
+
+    bool nonFinite = false;  // a number that glTF cannot hold was stored
 
     void finish() {
         while (bytes.size() % 4) bytes.push_back(0);
@@ -310,17 +313,19 @@ struct NodePlan {
     int parent = -1;          // index in the plan; -1: a root of the scene
     std::vector<Affine> local;  // per frame
     int mesh = -1;
-    // Filled when placed: the placement's parts per frame, and the index of
-    // the inner node of a split one.
+    // Filled when placed: the placement's parts per frame and, for a node
+    // split in two, the inner node's.
     std::vector<Trs> trs, innerTrs;
     bool split = false;
 };
 
 class GlbBuilder {
 public:
-    GlbBuilder(const GltfScene& scene, std::string& problem) : scene(scene), problem(problem), buffer(model) {}
+    GlbBuilder(const GltfScene& scene, std::string& problem, int& error)
+        : scene(scene), problem(problem), error(error), buffer(model) {}
 
     bool build(std::string& glb) {
+        error = EINVAL;
         if (scene.frames.empty()) return fail("nothing was recorded");
         const SceneRecording& first = scene.frames.front();
         for (const SceneRecording& frame : scene.frames)
@@ -342,6 +347,10 @@ public:
         addCamera(root);
         addLights(root);
         if (scene.frames.size() > 1) addAnimation();
+        if (buffer.nonFinite || !finitePlacements()) {
+            error = EDOM;
+            return fail("the pose is too extreme: some placements or vertices are not finite numbers");
+        }
         buffer.finish();
         model.scenes.push_back(root);
         model.defaultScene = 0;
@@ -357,6 +366,23 @@ private:
     bool fail(const std::string& why) {
         problem = why;
         return false;
+    }
+
+    bool finitePlacements() const {
+        auto finite = [](const Trs& trs) {
+            for (int i = 0; i < 3; ++i)
+                if (!std::isfinite(trs.t[i]) || !std::isfinite(trs.s[i])) return false;
+            for (int i = 0; i < 4; ++i)
+                if (!std::isfinite(trs.q[i])) return false;
+            return true;
+        };
+        for (const NodePlan& node : plan)
+            for (const std::vector<Trs>* track : {&node.trs, &node.innerTrs})
+                for (const Trs& trs : *track)
+                    if (!finite(trs)) return false;
+        for (double x : scene.camera.world)
+            if (!std::isfinite(x)) return false;
+        return true;
     }
 
     // Joints become nodes placed relative to their parent joint, pieces
@@ -720,6 +746,7 @@ private:
 
     const GltfScene& scene;
     std::string& problem;
+    int& error;
     tinygltf::Model model;
     BinaryBuffer buffer;
     std::vector<NodePlan> plan;
@@ -732,16 +759,21 @@ private:
 
 }  // namespace
 
-bool buildGlb(const GltfScene& scene, std::string& glb, std::string& problem) {
+bool buildGlb(const GltfScene& scene, std::string& glb, std::string& problem, int* error) {
     glb.clear();
     problem.clear();
-    return GlbBuilder(scene, problem).build(glb);
+    int code = 0;
+    const bool built = GlbBuilder(scene, problem, code).build(glb);
+    if (error) *error = built ? 0 : code;
+    if (!built) glb.clear();
+    return built;
 }
 
 bool writeGlb(const GltfScene& scene, const char* path) {
     std::string glb, problem;
-    if (!buildGlb(scene, glb, problem)) {
-        errno = EINVAL;
+    int error = 0;
+    if (!buildGlb(scene, glb, problem, &error)) {
+        errno = error;
         return false;
     }
     return AtomicFile::writeWhole(path, glb.data(), glb.size());

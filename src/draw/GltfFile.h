@@ -42,14 +42,16 @@ struct GltfScene {
     std::string generator;               // the asset's "generator", e.g. "Armaton 1.0.0"
 };
 
-// The file's bytes. False, with a one-line reason in `problem`, when the
-// scene cannot be written as glTF: no frames, frames whose joints and pieces
-// differ, times that do not increase.
-bool buildGlb(const GltfScene& scene, std::string& glb, std::string& problem);
+// The file's bytes. False, with a one-line reason in `problem` and an errno
+// value in `error`, when the scene cannot be written as glTF: EINVAL for no
+// frames, frames whose joints and pieces differ, times that do not increase;
+// EDOM for a pose so extreme that a placement or a vertex is not a finite
+// number (glTF has no infinity).
+bool buildGlb(const GltfScene& scene, std::string& glb, std::string& problem, int* error = nullptr);
 
 // Builds and writes the file through AtomicFile: true only when the whole
-// file is in place; otherwise (errno set, EINVAL when the scene could not be
-// built) the file that was there is untouched.
+// file is in place; otherwise (errno set: buildGlb's error when the scene
+// could not be built) the file that was there is untouched.
 bool writeGlb(const GltfScene& scene, const char* path);
 
 // The world matrix a node's local placements compose to, and their parts,

@@ -150,6 +150,22 @@ TEST(GltfFile, FramesThatDifferInTheirPiecesOrTimesAreRefused) {
     EXPECT_TRUE(glb.empty());
 }
 
+TEST(GltfFile, NumbersThatAreNotFiniteAreRefused) {
+    // glTF's JSON has no infinity: an overflowing pose cannot be written.
+    Matrix4 far = moving(1e39, 0, 0);
+    far[12] = far[12] * 1e300 * 1e300;  // infinity
+    std::string glb, problem;
+    int error = 0;
+    EXPECT_FALSE(buildGlb(sceneOf({recording(far, identity())}), glb, problem, &error));
+    EXPECT_EQ(error, EDOM);
+    SceneRecording huge = recording(identity(), identity());
+    huge.pieces[1].size[0] = 1e300;  // a sphere whose vertices overflow single precision
+    EXPECT_FALSE(buildGlb(sceneOf({huge}), glb, problem, &error));
+    EXPECT_EQ(error, EDOM);
+    EXPECT_TRUE(buildGlb(sceneOf({recording(identity(), identity())}), glb, problem, &error)) << problem;
+    EXPECT_EQ(error, 0);
+}
+
 TEST(GltfFile, AFailedWriteLeavesTheFileThatWasThere) {
     TempDir dir;
     const std::string path = dir.file("kept.glb");

@@ -148,6 +148,23 @@ TEST(GltfPngExport, UnwritableOutputsAreReportedAndLeaveNothingBehind) {
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"f_0000.ray", "f_0001.ray", "f_0002.ray"}));
 }
 
+TEST(GltfPngExport, APoseTooExtremeForGltfIsReportedAndWritesNothing) {
+    // A position file can hold any float: placements that overflow are no
+    // glTF numbers (the ray file, a text, still holds them as "inf").
+    TempDir dir;
+    ASSERT_TRUE(writeFileText(dir.file("far.pos"), "0.2 3.1415927 -20 0 0 0 0\n"
+                                                   "0 300000000000000000000000000000000000000.0\n"
+                                                   "38 300000000000000000000000000000000000000.0\n"));
+    ASSERT_TRUE(writeFileText(dir.file("far.glb"), "old scene\n"));
+    const ProgramRun run = runExport({dir.file("far.pos"), "--gltf", dir.file("far.glb"), "--ray", dir.file("far.ray")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "armaton-export: couldn't write glTF file '" + dir.file("far.glb") +
+                                      "': Numerical argument out of domain (no file written or changed)\n"))
+        << run.err;
+    EXPECT_EQ(readFileText(dir.file("far.glb")), "old scene\n");
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"far.glb", "far.pos", "far.ray"}));
+}
+
 TEST(GltfPngExport, AFullDiskKeepsTheOldScenesByteForByte) {
     TempDir dir;
     ScratchFileSystem small(dir.path(), "size=64k");
