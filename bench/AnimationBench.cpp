@@ -47,8 +47,8 @@ const char* const MainTitle = "TRN204 Armaton (VI04)";
 
 // The menus as the harness of the end-to-end tests knows them: titles in
 // order, the span where each pull-down starts, and each menu's items. The
-// Pose menu follows Animate (its pull-down starts at 170); the benchmark
-// does not open it.
+// Pose and Export menus follow Animate (their pull-downs start at 170 and
+// 219); the benchmark opens neither.
 const int TitleSpans[3][2] = {{0, 30}, {30, 80}, {80, 150}};
 constexpr int FileTitleX = 20, FileTitleY = 12;  // inside "File" in the main window
 constexpr int ViewItems = 7, AnimateItems = 1;

@@ -56,6 +56,7 @@ def main():
     frame, untuned = load(folder, "frame"), load(folder, "frame-untuned")
     bmp, startup = load(folder, "bmp"), load(folder, "startup")
     animation = load(folder, "animation")
+    gltf = load(folder, "gltf")
 
     goals = []  # (what, measured, goal text, pass)
 
@@ -84,6 +85,8 @@ def main():
         goal(f"writeBMP / stbi_write_bmp, {side}x{side}", w and w["vs_stbi"], 0.6)
     s = runs(startup, "BM_Startup")
     goal("start-up to first frame / minimal FLTK GL", s[0]["ratio"] if s else None, 1.5)
+    cycle = runs(gltf, "BM_GltfCycle")
+    goal("glTF export of an animation cycle / the same frames as ray files", cycle[0]["ratio"] if cycle else None, 1.0)
 
     # The animation in the real program: the timer asks for 40 frames a
     # second; where a frame costs less than a tick the program must keep up,
@@ -186,6 +189,10 @@ def main():
     if s:
         lines.append(f"Start-up to first frame (medians): viewer {s[0]['viewer_ms']:.1f} ms, "
                      f"minimal FLTK GL program {s[0]['minimal_gl_ms']:.1f} ms.")
+        lines.append("")
+    if cycle:
+        lines.append(f"armaton-export of {cycle[0]['frames']:.0f} animation frames (medians): one glTF file holding "
+                     f"the animation {cycle[0]['gltf_s']:.2f} s, one ray file per frame {cycle[0]['ray_s']:.2f} s.")
         lines.append("")
 
     table = "\n".join(lines)

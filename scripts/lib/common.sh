@@ -4,16 +4,22 @@
 ARMATON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Packages the viewer needs to build and run.
+# (libtinygltf-dev with nlohmann-json3-dev and libstb-dev: the glTF writer;
+# libpng-dev: PNG pictures and the glTF's embedded textures.)
 ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libgl-dev
-                      libgl1-mesa-dri xvfb xauth)
+                      libgl1-mesa-dri xvfb xauth libtinygltf-dev nlohmann-json3-dev
+                      libstb-dev libpng-dev)
 # Packages the tests, benchmarks and fuzzers need on top (libc6-dbg: the C
 # library's symbols, so the leak checker's reports name its functions;
 # dpkg-dev, desktop-file-utils and man-db: the Debian package's test builds
 # it with cpack, whose dependency list comes from dpkg-shlibdeps, validates
-# its menu entry and renders its manual page).
+# its menu entry and renders its manual page; nodejs runs the Khronos glTF
+# validator, which ensure_gltf_validator installs with npm; blender, with
+# python3-numpy for its glTF importer, opens our glTF files in the gltf tests).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
-                       libc6-dbg dpkg-dev desktop-file-utils man-db binutils)
+                       libc6-dbg dpkg-dev desktop-file-utils man-db binutils
+                       nodejs blender python3-numpy)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 
@@ -76,4 +82,20 @@ run_test_binaries_whole() {
         fi
     done
     return "$status"
+}
+
+# The Khronos glTF validator (npm package, run with Node), pinned, into
+# <build>/tools/node_modules: the gltf test label runs it on our files.
+GLTF_VALIDATOR_VERSION=2.0.0-dev.3.10
+ensure_gltf_validator() {
+    local tools="$1/tools"
+    if [ -f "$tools/node_modules/gltf-validator/package.json" ] &&
+        grep -q "\"version\": \"$GLTF_VALIDATOR_VERSION\"" "$tools/node_modules/gltf-validator/package.json"; then
+        return 0
+    fi
+    # Debian's npm conflicts with a nodejs that brings its own npm: install it only when missing.
+    command -v npm >/dev/null || ensure_packages npm
+    log "installing gltf-validator@$GLTF_VALIDATOR_VERSION into $tools"
+    mkdir -p "$tools"
+    npm install --prefix "$tools" --no-audit --no-fund --loglevel=error "gltf-validator@$GLTF_VALIDATOR_VERSION"
 }

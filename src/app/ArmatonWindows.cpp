@@ -109,6 +109,11 @@ Fl_Menu_Item menuTable[] = {
     ARMATON_KEY_ITEM("Reset Pose", 0, resetPose, 0),
     ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, 0),
     ARMATON_END,
+    // New commands go into menus after the first three; exports last.
+    ARMATON_SUBMENU("Export"),
+    ARMATON_ITEM("Export glTF Scene...", exportGltfScene, nullptr, 0),
+    ARMATON_ITEM("Export PNG Picture...", exportPngPicture, nullptr, 0),
+    ARMATON_END,
     ARMATON_END,
 };
 
@@ -196,6 +201,19 @@ bool ArmatonWindows::storePositionFile(const char* path) {
     return result.written();
 }
 
+bool ArmatonWindows::saveGltfScene(const char* path) {
+    const CommandResult result = writeGltfFile(*view, path, DrawState::instance().quality);
+    tell(gltfReport(result, path));
+    return result.written();
+}
+
+bool ArmatonWindows::savePngPicture(const char* path) {
+    modelWindow->show();
+    const CommandResult result = writePngFile(*view, path);
+    tell(pngReport(result, path));
+    return result.written();
+}
+
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
     if (const char* name = chooseFile("Save RAY File", "*.ray")) exportRayFile(name);
 }
@@ -211,6 +229,15 @@ void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
     if (const char* name = chooseFile("Save .pos File", "*.pos")) storePositionFile(name);
+}
+
+void ArmatonWindows::exportGltfScene(Fl_Widget*, void*) {
+    if (const char* name = chooseFile("Export glTF Scene", "*.glb")) saveGltfScene(name);
+}
+
+void ArmatonWindows::exportPngPicture(Fl_Widget*, void*) {
+    fl_register_images();  // lets the chooser preview images
+    if (const char* name = chooseFile("Export PNG Picture", "*.png")) savePngPicture(name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {

@@ -39,6 +39,8 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
+    void exportGltfScene(Fl_Widget* w, void* data);   // Export > Export glTF Scene...
+    void exportPngPicture(Fl_Widget* w, void* data);  // Export > Export PNG Picture...
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -51,6 +53,8 @@ public:
     bool exportBitmapFile(const char* path);
     bool loadPositionFile(const char* path);
     bool storePositionFile(const char* path);
+    bool saveGltfScene(const char* path);   // at the View menu's quality
+    bool savePngPicture(const char* path);
 
     // Undo and Redo active when there is a step to undo or redo, greyed out
     // when there is none.
@@ -65,10 +69,10 @@ public:
     ArmatonView* view;
 };
 
-// The process-wide menu table (27 entries: File, View and Animate in their
-// first 19, then Pose) and the items the program changes, found by their
-// paths when the menu bar is built: "Animate/Enable", Pose's "Undo" and its
-// two "Redo" items (the second never shown: it gives Redo its second
+// The process-wide menu table (31 entries: File, View and Animate in their
+// first 19, then Pose, then Export) and the items the program changes, found
+// by their paths when the menu bar is built: "Animate/Enable", Pose's "Undo"
+// and its two "Redo" items (the second never shown: it gives Redo its second
 // shortcut).
 extern Fl_Menu_Item menuTable[];
 extern Fl_Menu_Item* animateEnableItem;

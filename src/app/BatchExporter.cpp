@@ -27,20 +27,31 @@ const char* const NothingWritten = " (no file written or changed)";
 
 ExportPlan::ExportPlan(const ExportOptions& options)
     : poses(options.poseFiles), rayOutput(options.rayOutput), bitmapOutput(options.bitmapOutput),
-      animated(options.animated), frames(options.frames) {
+      pngOutput(options.pngOutput), gltfOutput(options.gltfOutput), animated(options.animated),
+      frames(options.frames) {
     if (poses.empty()) poses.push_back("");
     if (animated) {
         std::string error;
         FramePattern::parse(rayOutput, rayPattern, error);
         FramePattern::parse(bitmapOutput, bitmapPattern, error);
+        FramePattern::parse(pngOutput, pngPattern, error);
     }
+}
+
+long long ExportPlan::framesPerPose() const { return animated ? frames.count() : 1; }
+
+std::string ExportPlan::gltfPath(long long pose) const {
+    if (gltfOutput.empty()) return "";
+    return insertBeforeExtension(gltfOutput, poses.size() > 1 ? "_" + poseStem(poses[static_cast<size_t>(pose)]) : "");
 }
 
 long long ExportPlan::size() const {
     return static_cast<long long>(poses.size()) * (animated ? frames.count() : 1);
 }
 
-int ExportPlan::filesPerJob() const { return (rayOutput.empty() ? 0 : 1) + (bitmapOutput.empty() ? 0 : 1); }
+int ExportPlan::filesPerJob() const {
+    return (rayOutput.empty() ? 0 : 1) + (bitmapOutput.empty() ? 0 : 1) + (pngOutput.empty() ? 0 : 1);
+}
 
 ExportJob ExportPlan::job(long long index) const {
     const long long framesPerPose = animated ? frames.count() : 1;
@@ -51,12 +62,14 @@ ExportJob ExportPlan::job(long long index) const {
     if (!animated) {
         if (!rayOutput.empty()) job.rayPath = insertBeforeExtension(rayOutput, insert);
         if (!bitmapOutput.empty()) job.bitmapPath = insertBeforeExtension(bitmapOutput, insert);
+        if (!pngOutput.empty()) job.pngPath = insertBeforeExtension(pngOutput, insert);
         return job;
     }
     job.animated = true;
     job.frame = frames.frame(index % framesPerPose);
     if (!rayOutput.empty()) job.rayPath = rayPattern.fileName(job.frame, insert);
     if (!bitmapOutput.empty()) job.bitmapPath = bitmapPattern.fileName(job.frame, insert);
+    if (!pngOutput.empty()) job.pngPath = pngPattern.fileName(job.frame, insert);
     return job;
 }
 
@@ -110,38 +123,75 @@ bool BatchExporter::prepare(const ExportOptions& options) {
 
 int BatchExporter::run(const ExportOptions& options, bool terminal) {
     const ExportPlan plan(options);
-    const long long filesPerJob = plan.filesPerJob();
-    Progress bar(messages, Progress::styleFor(filesPerJob * plan.size(), terminal), plan.size());
+    const long long perPose = plan.framesPerPose();
+    // A glTF animation is long work for one file: its frames count as files
+    // for the choice of a progress bar.
+    const long long gltfWork = options.gltfOutput.empty() ? 0 : (options.animated ? plan.size() : plan.poseCount());
+    Progress bar(messages, Progress::styleFor(plan.filesPerJob() * plan.size() + gltfWork, terminal), plan.size());
     progress = &bar;
+    written = failed = 0;
 
-    long long written = 0;
-    long long failed = 0;
-    std::string currentPose;
-    bool poseLoaded = false;
-    for (long long i = 0; i < plan.size(); ++i) {
-        const ExportJob job = plan.job(i);
-        if (i == 0 || job.poseFile != currentPose) {
-            currentPose = job.poseFile;
-            // Every pose starts where a freshly started viewer does, so a pose
-            // file that sets only some controls gives the same files in any order.
-            pose = Pose::initial();
-            poseLoaded = job.poseFile.empty() || loadPose(job.poseFile);
-        }
-        if (!poseLoaded) {
-            failed += filesPerJob;
-            bar.frameDone();
+    for (long long p = 0; p < plan.poseCount(); ++p) {
+        const long long firstJob = p * perPose;
+        const ExportJob first = plan.job(firstJob);
+        const std::string gltfPath = plan.gltfPath(p);
+        // Every pose starts where a freshly started viewer does, so a pose
+        // file that sets only some controls gives the same files in any order.
+        pose = Pose::initial();
+        if (!(first.poseFile.empty() || loadPose(first.poseFile))) {
+            failed += plan.filesPerJob() * perPose + (gltfPath.empty() ? 0 : 1);
+            for (long long i = 0; i < perPose; ++i) bar.frameDone();
             continue;
         }
-        if (job.animated) pose.controls[AnimateFrame] = animateValueForFrame(job.frame);
-        view->camera->setPose(pose.camera);
-        animating = false;
-        if (!job.rayPath.empty()) (writeRay(job.rayPath) ? written : failed) += 1;
-        if (!job.bitmapPath.empty()) (writeBitmap(job.bitmapPath) ? written : failed) += 1;
-        bar.frameDone();
+        bool framesDone = false;
+        if (!gltfPath.empty()) {
+            CommandResult result;
+            if (options.animated) {
+                std::vector<int> frames;
+                for (long long i = 0; i < perPose; ++i) frames.push_back(options.frames.frame(i));
+                long long next = firstJob;
+                result = writeGltfAnimation(
+                    *view, gltfPath.c_str(), options.gltfQuality(), frames,
+                    [&](int) {
+                        const ExportJob job = plan.job(next++);
+                        poseFrame(job);
+                        writeJobFiles(job);
+                    },
+                    [&] { bar.frameDone(); });
+                // Not created: no frame was drawn, so the other files are still to write.
+                framesDone = result.status != CommandResult::Status::NotCreated;
+            } else {
+                poseFrame(first);
+                writeJobFiles(first);
+                result = writeGltfFile(*view, gltfPath.c_str(), options.gltfQuality());
+                bar.frameDone();
+                framesDone = true;
+            }
+            (gltfWritten(result, gltfPath) ? written : failed) += 1;
+        }
+        if (framesDone) continue;
+        for (long long i = 0; i < perPose; ++i) {
+            const ExportJob job = plan.job(firstJob + i);
+            poseFrame(job);
+            writeJobFiles(job);
+            bar.frameDone();
+        }
     }
     bar.finish(written, failed);
     progress = nullptr;
     return failed == 0 ? 0 : 1;
+}
+
+void BatchExporter::poseFrame(const ExportJob& job) {
+    if (job.animated) pose.controls[AnimateFrame] = animateValueForFrame(job.frame);
+    view->camera->setPose(pose.camera);
+    animating = false;
+}
+
+void BatchExporter::writeJobFiles(const ExportJob& job) {
+    if (!job.rayPath.empty()) (writeRay(job.rayPath) ? written : failed) += 1;
+    if (!job.bitmapPath.empty()) (writeBitmap(job.bitmapPath) ? written : failed) += 1;
+    if (!job.pngPath.empty()) (writePng(job.pngPath) ? written : failed) += 1;
 }
 
 bool BatchExporter::loadPose(const std::string& path) {
@@ -182,6 +232,25 @@ bool BatchExporter::writeBitmap(const std::string& path) {
     if (result.written()) return true;
     report("armaton-export: couldn't write bitmap file '" + path + "'" + result.reason() + NothingWritten);
     return false;
+}
+
+bool BatchExporter::writePng(const std::string& path) {
+    const CommandResult result = writePngFile(*view, path.c_str());
+    if (result.written()) return true;
+    report("armaton-export: couldn't write PNG file '" + path + "'" + result.reason() + NothingWritten);
+    return false;
+}
+
+bool BatchExporter::gltfWritten(const CommandResult& result, const std::string& path) {
+    switch (result.status) {
+    case CommandResult::Status::Done: return true;
+    case CommandResult::Status::NotCreated:
+        report("armaton-export: couldn't create glTF file '" + path + "'" + result.reason());
+        return false;
+    default:
+        report("armaton-export: couldn't write glTF file '" + path + "'" + result.reason() + NothingWritten);
+        return false;
+    }
 }
 
 void BatchExporter::report(const std::string& line) {

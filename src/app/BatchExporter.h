@@ -1,13 +1,17 @@
 // BatchExporter: runs an export without the viewer's widgets. For each pose
 // file (or the initial pose) and each frame it poses the scene from a Pose
-// and writes the ray file and/or the picture through the same file commands
-// as the viewer's File menu, reporting failures as lines of its own instead
-// of dialogs. The scene is drawn in a window of its own, out of sight.
+// and writes the ray file and/or the pictures through the same file commands
+// as the viewer's File and Export menus, and the pose's glTF scene (with
+// frames: one file holding the animation), reporting failures as lines of
+// its own instead of dialogs. The scene is drawn in a window of its own, out
+// of sight.
 #pragma once
 
 #include "app/ExportOptions.h"
 #include "app/OutputName.h"
 #include "model/Pose.h"
+
+#include "app/FileCommands.h"
 
 #include <ostream>
 #include <string>
@@ -24,6 +28,7 @@ struct ExportJob {
     int frame = 0;           // >= 0, when animated
     std::string rayPath;     // empty: no ray file
     std::string bitmapPath;  // empty: no picture
+    std::string pngPath;     // empty: no PNG picture
 };
 
 // The jobs of an export in the order they run: pose by pose, frame by frame.
@@ -36,14 +41,19 @@ public:
 
     long long size() const;              // poses (at least one) times frames
     ExportJob job(long long index) const;  // index in [0, size())
-    int filesPerJob() const;             // 1 or 2
+    int filesPerJob() const;             // 0 to 3: ray file and pictures
+
+    long long poseCount() const { return static_cast<long long>(poses.size()); }
+    long long framesPerPose() const;     // jobs of one pose: 1, or the frames
+    // The glTF file of pose `pose` (in [0, poseCount())); empty: none.
+    std::string gltfPath(long long pose) const;
 
 private:
     std::vector<std::string> poses;  // "" for the initial pose
-    std::string rayOutput, bitmapOutput;
+    std::string rayOutput, bitmapOutput, pngOutput, gltfOutput;
     bool animated;
     FrameRange frames;
-    FramePattern rayPattern, bitmapPattern;  // when animated
+    FramePattern rayPattern, bitmapPattern, pngPattern;  // when animated
 };
 
 class BatchExporter {
@@ -67,8 +77,12 @@ public:
 
 private:
     bool loadPose(const std::string& path);            // into `pose`; false: reported
+    void poseFrame(const ExportJob& job);              // "ANIMATE" and the camera for the job
+    void writeJobFiles(const ExportJob& job);          // its ray file and pictures, counted
     bool writeRay(const std::string& path);            // false: reported
     bool writeBitmap(const std::string& path);         // false: reported
+    bool writePng(const std::string& path);            // false: reported
+    bool gltfWritten(const CommandResult& result, const std::string& path);  // false: reported
     void report(const std::string& line);
 
     std::ostream& messages;
@@ -77,4 +91,5 @@ private:
     Pose pose = Pose::initial();  // what the scene is drawn from
     PoseControls poseControls{pose};
     Progress* progress = nullptr;  // the running export's, while run() runs
+    long long written = 0, failed = 0;  // files of the running export
 };

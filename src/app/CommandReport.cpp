@@ -40,6 +40,14 @@ CommandReport bitmapReport(const CommandResult& result, const char* path) {
     return saveFailure(result, "bitmap file", path);
 }
 
+CommandReport pngReport(const CommandResult& result, const char* path) {
+    return saveFailure(result, "PNG file", path);
+}
+
+CommandReport gltfReport(const CommandResult& result, const char* path) {
+    return saveFailure(result, "glTF file", path);
+}
+
 CommandReport positionSaveReport(const CommandResult& result, const char* path) {
     return saveFailure(result, "position file", path);
 }

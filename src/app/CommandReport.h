@@ -15,5 +15,7 @@ struct CommandReport {
 // `path` as the user chose it. A result that needs no word gives an empty report.
 CommandReport rayFileReport(const CommandResult& result, const char* path);
 CommandReport bitmapReport(const CommandResult& result, const char* path);
+CommandReport pngReport(const CommandResult& result, const char* path);
+CommandReport gltfReport(const CommandResult& result, const char* path);
 CommandReport positionSaveReport(const CommandResult& result, const char* path);
 CommandReport positionOpenReport(const CommandResult& result, const char* path);

@@ -76,19 +76,39 @@ std::string badValue(const std::string& option, const std::string& value, const 
 
 // Checks that need the whole command line.
 std::string checkCombination(const ExportOptions& o) {
-    if (o.rayOutput.empty() && o.bitmapOutput.empty()) return "nothing to write: give --ray OUT and/or --bmp OUT";
-    if (o.rayOutput == o.bitmapOutput) return "--ray and --bmp name the same file '" + o.rayOutput + "'";
-    if (o.animated) {
-        std::string why;
-        FramePattern ray, bitmap;
-        if (!o.rayOutput.empty() && !FramePattern::parse(o.rayOutput, ray, why))
-            return badValue("--ray", o.rayOutput, why);
-        if (!o.bitmapOutput.empty() && !FramePattern::parse(o.bitmapOutput, bitmap, why))
-            return badValue("--bmp", o.bitmapOutput, why);
-        // Two spellings of one pattern ("f%d" and "f%i") would also collide.
-        if (!o.rayOutput.empty() && !o.bitmapOutput.empty() &&
-            ray.fileName(o.frames.first) == bitmap.fileName(o.frames.first))
-            return "--ray and --bmp name the same files ('" + ray.fileName(o.frames.first) + "')";
+    struct Output {
+        const char* option;
+        const std::string& name;
+        bool perFrame;  // one file per frame with --frames (the glTF holds them all)
+    };
+    const Output outputs[] = {{"--ray", o.rayOutput, true},
+                              {"--bmp", o.bitmapOutput, true},
+                              {"--png", o.pngOutput, true},
+                              {"--gltf", o.gltfOutput, false}};
+    bool any = false;
+    for (const Output& out : outputs) any = any || !out.name.empty();
+    if (!any) return "nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT";
+    // The first file each output writes: two outputs naming one file collide.
+    std::string first[4];
+    for (int i = 0; i < 4; ++i) {
+        const Output& out = outputs[i];
+        if (out.name.empty()) continue;
+        first[i] = out.name;
+        if (o.animated && out.perFrame) {
+            std::string why;
+            FramePattern pattern;
+            if (!FramePattern::parse(out.name, pattern, why)) return badValue(out.option, out.name, why);
+            first[i] = pattern.fileName(o.frames.first);
+        }
+        for (int j = 0; j < i; ++j) {
+            if (first[j].empty()) continue;
+            if (outputs[i].name == outputs[j].name)
+                return std::string(outputs[j].option) + " and " + out.option + " name the same file '" + out.name + "'";
+            // Two spellings of one pattern ("f%d" and "f%i") would also collide.
+            if (first[i] == first[j])
+                return std::string(outputs[j].option) + " and " + out.option + " name the same files ('" +
+                       first[i] + "')";
+        }
     }
     if (o.poseFiles.size() > 1) {
         // Each pose's name goes into the output names, so two poses of the
@@ -136,8 +156,8 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const bool known = name == "--ray" || name == "--bmp" || name == "--size" || name == "--mode" ||
-                           name == "--quality" || name == "--frames";
+        const bool known = name == "--ray" || name == "--bmp" || name == "--png" || name == "--gltf" ||
+                           name == "--size" || name == "--mode" || name == "--quality" || name == "--frames";
         if (!known) return failure("unknown option '" + name + "'");
         if (!hasValue) {
             // The next argument is the value, unless it is the next option.
@@ -146,9 +166,10 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             value = args[++i];
         }
 
-        if (name == "--ray" || name == "--bmp") {
+        if (name == "--ray" || name == "--bmp" || name == "--png" || name == "--gltf") {
             if (!namesAFile(value)) return failure(badValue(name, value, "it names no file"));
-            (name == "--ray" ? o.rayOutput : o.bitmapOutput) = value;
+            (name == "--ray" ? o.rayOutput : name == "--bmp" ? o.bitmapOutput : name == "--png" ? o.pngOutput : o.gltfOutput) =
+                value;
         } else if (name == "--size") {
             if (!parseSize(value, o.width, o.height))
                 return failure(badValue(name, value, "expected WIDTHxHEIGHT in pixels, each 1 to " +
@@ -158,6 +179,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
         } else if (name == "--quality") {
             if (!parseQuality(value, o.quality))
                 return failure(badValue(name, value, "expected high, medium, low or poor"));
+            o.qualityGiven = true;
         } else {
             if (!parseFrames(value, o.frames))
                 return failure(badValue(name, value, "expected FIRST:LAST[:STEP], whole numbers with "
@@ -177,20 +199,25 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
 }
 
 std::string exportUsage() {
-    return "usage: armaton-export [POSE.pos...] [--ray OUT] [--bmp OUT] [--size WxH]\n"
-           "                      [--mode normal|flat|wireframe] [--quality high|medium|low|poor]\n"
-           "                      [--frames FIRST:LAST[:STEP]]\n"
+    return "usage: armaton-export [POSE.pos...] [--ray OUT] [--bmp OUT] [--png OUT] [--gltf OUT]\n"
+           "                      [--size WxH] [--mode normal|flat|wireframe]\n"
+           "                      [--quality high|medium|low|poor] [--frames FIRST:LAST[:STEP]]\n"
            "       armaton-export --help | --version\n"
            "\n"
            "Writes the ray file and/or the picture that Armaton's \"Save Raytracer File\"\n"
            "and \"Save Bitmap File\" would write for each pose file (saved with \"Save\n"
-           "Position File\"), without interaction. No pose file: the initial pose.\n"
+           "Position File\"), and the PNG picture and glTF scene of its Export menu,\n"
+           "without interaction. No pose file: the initial pose.\n"
            "\n"
            "  --ray OUT          write the scene as a ray-tracer file\n"
            "  --bmp OUT          write the view as a 24-bit BMP picture\n"
+           "  --png OUT          write the view as an 8-bit RGB PNG picture\n"
+           "  --gltf OUT         write the scene as binary glTF 2.0 (.glb); with --frames,\n"
+           "                     one file holding the animation\n"
            "  --size WxH         picture size in pixels (default 340x296)\n"
-           "  --mode MODE        normal (default), flat or wireframe\n"
-           "  --quality Q        high, medium (default), low or poor\n"
+           "  --mode MODE        normal (default), flat or wireframe (pictures only)\n"
+           "  --quality Q        high, medium, low or poor (default: medium for\n"
+           "                     pictures, high for glTF)\n"
            "  --frames F:L[:S]   one file per animation frame F, F+S, ... up to L (S: 1);\n"
            "                     walk.ray gives walk_0000.ray ..., frame%03d.bmp gives\n"
            "                     frame000.bmp ...\n"

@@ -23,14 +23,21 @@ struct ExportOptions {
     std::vector<std::string> poseFiles;  // in the order given; none: the initial pose
     std::string rayOutput;               // --ray OUT; empty: no ray files
     std::string bitmapOutput;            // --bmp OUT; empty: no pictures
+    std::string pngOutput;               // --png OUT; empty: no PNG pictures
+    std::string gltfOutput;              // --gltf OUT; empty: no glTF scene (one file per pose)
     int width = 340;                     // pixels, in [1, MaxExportSide]; the "Model" window's
     int height = 296;                    // pixels, in [1, MaxExportSide]
     int drawMode = Normal;               // a DrawMode; the viewer's start-up mode
     int quality = Medium;                // a Quality; the viewer's start-up quality
+    bool qualityGiven = false;           // --quality given
     bool animated = false;               // --frames given
     FrameRange frames;                   // meaningful when animated
     bool showHelp = false;
     bool showVersion = false;
+
+    // The glTF scene's tessellation: --quality when given, else High (the
+    // pictures keep the viewer's start-up Medium).
+    int gltfQuality() const { return qualityGiven ? quality : High; }
 };
 
 struct ParsedArguments {

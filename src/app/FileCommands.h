@@ -1,5 +1,5 @@
-// The work of the file commands once a name is chosen: ray file, picture and
-// position file, written and read for the viewer's File menu and for the
+// The work of the file commands once a name is chosen: ray file, pictures
+// (BMP and PNG), glTF scene and position file, written and read for the viewer's File menu and for the
 // batch exporter alike. Nothing here shows or prints anything: each returns a
 // CommandResult, which the viewer turns into its alerts and lines on standard
 // error and the exporter into its own messages. Every save goes through
@@ -9,7 +9,9 @@
 #include "app/PositionFile.h"
 #include "model/Pose.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class ArmatonView;
 
@@ -40,6 +42,24 @@ CommandResult writeRayFile(ArmatonView& view, const char* path);
 // One frame of the view, rendered into its back buffer, as a 24-bit BMP of
 // the view's size. The view must be shown.
 CommandResult writeBitmapFile(ArmatonView& view, const char* path);
+
+// The same frame as writeBitmapFile, as an 8-bit RGB PNG.
+CommandResult writePngFile(ArmatonView& view, const char* path);
+
+// The scene as the view would draw it now, in Normal mode, as a binary glTF
+// (.glb): drawn in world space (the camera's viewing transform left out),
+// with the view's camera (its field of view and the view's aspect) and its
+// two lights. `quality` (a Quality) sets the tessellation. The view's
+// context is made current when the view is shown.
+CommandResult writeGltfFile(ArmatonView& view, const char* path, int quality);
+
+// An animation as one binary glTF: for each of `frames` (animation frames,
+// increasing), `poseFrame(frame)` poses the scene and the scene is recorded;
+// the nodes' motion is sampled at 40 frames a second from the first frame.
+// `frameDone` is called after each frame is recorded (for a progress bar).
+CommandResult writeGltfAnimation(ArmatonView& view, const char* path, int quality, const std::vector<int>& frames,
+                                 const std::function<void(int)>& poseFrame,
+                                 const std::function<void()>& frameDone);
 
 // The pose as a position file.
 CommandResult writePositionFile(const Pose& pose, const char* path);

@@ -3,10 +3,14 @@
 // material, texture, and the modelview matrix that places it) to every sink
 // attached to the draw, in attachment order. Normally the one sink is the
 // OpenGL drawer; a ray export replaces it by the ray-file writer for one
-// draw; benchmarks and tests attach observers beside either.
+// draw; benchmarks and tests attach observers beside either. The model also
+// marks its joints (draw/SceneJoint.h), which sinks that keep the figure's
+// hierarchy (the glTF recorder) take and the others ignore.
 #pragma once
 
 #include <vector>
+
+class SceneJoint;
 
 enum class PieceShape { Sphere, Box, Cylinder, Triangle };
 
@@ -41,6 +45,10 @@ class SceneSink {
 public:
     virtual ~SceneSink() = default;
     virtual void piece(const ScenePiece& piece) = 0;
+    // A joint of the figure opens, at the current modelview matrix; the
+    // pieces and joints until its endJoint() move with it. Ignored by default.
+    virtual void beginJoint(const SceneJoint&) {}
+    virtual void endJoint() {}
 };
 
 // The process-wide list of sinks the primitives hand their pieces to. At

@@ -41,15 +41,8 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// Reads the image from the working directory or, when that has no file of
-// its name, from the first of the texture folders that has one.
 unsigned char* readImage(const char* fileName, int& width, int& height) {
-    if (exists(fileName)) return readBMP(fileName, width, height);
-    for (const std::string& folder : textureFolders) {
-        const std::string path = folder + "/" + fileName;
-        if (exists(path)) return readBMP(path.c_str(), width, height);
-    }
-    return nullptr;
+    return readTextureImage(fileName, width, height);
 }
 
 TextureImage fishImage("fish.bmp");
@@ -115,6 +108,15 @@ void drawTexturedCylinder(TextureImage& image, bool& bound, bool& otherBound, do
 }  // namespace
 
 void setTextureFolders(const std::vector<std::string>& folders) { textureFolders = folders; }
+
+unsigned char* readTextureImage(const char* fileName, int& width, int& height) {
+    if (exists(fileName)) return readBMP(fileName, width, height);
+    for (const std::string& folder : textureFolders) {
+        const std::string path = folder + "/" + fileName;
+        if (exists(path)) return readBMP(path.c_str(), width, height);
+    }
+    return nullptr;
+}
 
 void loadFishTexture() {
     fishTextureBound = true;

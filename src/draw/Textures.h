@@ -19,6 +19,12 @@ void drawBearCylinder(double h, double r1, double r2);
 // damaged one, which is reported as such.
 void setTextureFolders(const std::vector<std::string>& folders);
 
+// Reads a texture image ("bear.bmp" or "fish.bmp") where the textured
+// primitives find it: the working directory, else the first texture folder
+// that has it. A buffer as readBMP returns it (the caller deletes it with
+// delete[]), or null. Also for files that embed the images (glTF).
+unsigned char* readTextureImage(const char* fileName, int& width, int& height);
+
 void loadFishTexture();  // makes the fish image's texture the bound one
 void loadBearTexture();  // makes the bear image's texture the bound one
 

@@ -5,6 +5,7 @@
 
 #include "draw/DrawState.h"
 #include "draw/Primitives.h"
+#include "draw/SceneJoint.h"
 #include "draw/Textures.h"
 #include "model/AnimatedJoints.h"
 #include "model/Controls.h"
@@ -39,10 +40,11 @@ void drawEar(const BearDimensions& d) {
 
 // One eye: black eyeball on the head's surface, white highlight turned by the
 // two eye-axis controls and set on the eyeball's surface.
-void drawEye(const BearDimensions& d, double sideAngle, ControlId axis1, ControlId axis2) {
+void drawEye(const BearDimensions& d, const char* joint, double sideAngle, ControlId axis1, ControlId axis2) {
     glRotated(sideAngle, 0, 0, 1);
     glRotated(52, 1, 0, 0);
     glTranslated(0, d.headRadius, 0);
+    beginSceneJoint(joint);  // at the eyeball's centre
     setBlackMaterial();
     drawSphere(control(EyePopping) * d.eyeUnit);
     setWhiteMaterial();
@@ -50,6 +52,7 @@ void drawEye(const BearDimensions& d, double sideAngle, ControlId axis1, Control
     glRotated(control(axis2), 1, 0, 0);
     glTranslated(0, control(EyePopping) * d.eyeUnit, 0);
     drawSphere(control(EyePopping) * (0.2 * d.eyeUnit));
+    endSceneJoint();
     setBodyMaterial();
 }
 
@@ -63,6 +66,7 @@ void drawNeckAndHead(const BearDimensions& d) {
     glRotated(control(NeckFrontAngle), 1, 0, 0);
     glRotated(control(NeckTwistAngle), 0, 0, 1);
     glRotated(control(NeckLateralAngle), 0, 1, 0);
+    beginSceneJoint("Head");  // turns at the top of the neck
     // Head frame: +y up out of the head, +z forward along the snout.
     glRotated(-90, 1, 0, 0);
     glTranslated(0, d.headRadius - d.headSink, 0);
@@ -71,28 +75,32 @@ void drawNeckAndHead(const BearDimensions& d) {
     glPushMatrix();  // first ear: hinge about (1.6, -1.6, 0)
         glTranslated(d.headRadius, -d.headRadius, 0);
         glRotated(control(EarAngle), 1, 1, 0);
+        beginSceneJoint("LeftEar");  // at its hinge
         glTranslated(-d.headRadius, d.headRadius, 0);
         glRotated(45, 0, 0, 1);
         glTranslated(0, d.headRadius, 0);
         drawEar(d);
+        endSceneJoint();
     glPopMatrix();
     setBodyMaterial();
 
     glPushMatrix();  // second ear: the mirror image, hinge about (-1.6, -1.6, 0)
         glTranslated(-d.headRadius, -d.headRadius, 0);
         glRotated(-control(EarAngle), -1, 1, 0);
+        beginSceneJoint("RightEar");
         glTranslated(d.headRadius, d.headRadius, 0);
         glRotated(-45, 0, 0, 1);
         glTranslated(0, d.headRadius, 0);
         drawEar(d);
+        endSceneJoint();
     glPopMatrix();
     setBodyMaterial();
 
     glPushMatrix();  // left eye
-        drawEye(d, 55, BearLeftEyeAxis1, BearLeftEyeAxis2);
+        drawEye(d, "LeftEye", 55, BearLeftEyeAxis1, BearLeftEyeAxis2);
     glPopMatrix();
     glPushMatrix();  // right eye
-        drawEye(d, -55, BearRightEyeAxis1, BearRightEyeAxis2);
+        drawEye(d, "RightEye", -55, BearRightEyeAxis1, BearRightEyeAxis2);
     glPopMatrix();
 
     glPushMatrix();  // snout, and the nose: two black spheres 0.2 apart
@@ -106,6 +114,7 @@ void drawNeckAndHead(const BearDimensions& d) {
         drawSphere(d.noseRadius);
         setDiffuseColor(0.5f, 0.5f, 0.0f);
     glPopMatrix();
+    endSceneJoint();  // head
 }
 
 }  // namespace
@@ -150,8 +159,12 @@ void drawBear() {
 
     glPushMatrix();  // whole figure: +z runs from the shoulders (z = 0) to the belly (z = s)
         glScaled(0.8, 0.7, 1.0);
+        // The scale and the turns are two joints: a joint's own placement is
+        // a translation, rotation and scale, and a scale before a turn is not.
+        beginSceneJoint("Bear");
         glRotated(90, 1, 0, 0);
         glRotated(control(BodyFrontAngle), 1, 0, 0);
+        beginSceneJoint("Body");
 
         glPushMatrix();  // belly and tail
             glTranslated(0, 0, s);
@@ -167,6 +180,7 @@ void drawBear() {
             glRotated(control(BodyLateralAngle), 0, 1, 0);
             // Not animated, this turns by "Body front angle" a second time.
             glRotated(animatedAngle(upperBodyJoint, control(BodyFrontAngle)), 1, 0, 0);
+            beginSceneJoint("UpperBody");  // at the belly centre
             glTranslated(0, 0, -s);
             drawBearCylinder(s, d.neckRadius, d.bellyRadius);  // torso, narrow at the shoulders
 
@@ -176,9 +190,12 @@ void drawBear() {
 
             drawBearArm(Side::Left);
             drawBearArm(Side::Right);
+            endSceneJoint();
         glPopMatrix();
 
         drawBearLeg(Side::Left);
         drawBearLeg(Side::Right);
+        endSceneJoint();  // body
+        endSceneJoint();  // bear
     glPopMatrix();
 }

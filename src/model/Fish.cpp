@@ -4,12 +4,14 @@
 
 #include "draw/DrawState.h"
 #include "draw/Primitives.h"
+#include "draw/SceneJoint.h"
 #include "draw/Textures.h"
 #include "model/AnimatedJoints.h"
 #include "model/Controls.h"
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -76,6 +78,13 @@ bool chainEnds(double radius, double minRadius, int depth) {
     return radius < minRadius || depth >= MaxFishChainDepth;
 }
 
+// Opens the joint of a chain's segment at its bend: "FishHead1", "FishTail1", ...
+void beginSegmentJoint(const char* chain, int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", chain, level);
+    beginSceneJoint(name);
+}
+
 }  // namespace
 
 int drawHeadSegment(double radius, double minRadius, int depth) {
@@ -92,9 +101,11 @@ int drawHeadSegment(double radius, double minRadius, int depth) {
         glPushMatrix();
             drawFishSphere(std::pow(1 / k, depth - 1) * a);  // joint
             bendSegment(headBendJoint);
+            beginSegmentJoint("FishHead", depth + 1);
             glTranslated(0, 0, seg);
             drawFishCylinder(seg, a, narrowRadius);  // segment, tapering forward
             depth = drawHeadSegment(narrowRadius, minRadius, depth + 1);
+            endSceneJoint();
         glPopMatrix();
     }
     if (entryDepth == depth - 1) drawHeadDetails(a);
@@ -114,9 +125,11 @@ int drawTailSegment(double radius, double minRadius, int depth) {
         glPushMatrix();
             drawFishSphere(a);  // joint
             bendSegment(tailBendJoint);
+            beginSegmentJoint("FishTail", depth + 1);
             glTranslated(0, 0, -seg);
             drawFishCylinder(seg, narrowRadius, a);  // segment, narrow end towards the tail
             depth = drawTailSegment(narrowRadius, minRadius, depth + 1);
+            endSceneJoint();
         glPopMatrix();
     }
     // The exponent of 0.97 is the chain's end depth, not this level's.

@@ -2,6 +2,7 @@
 #include "model/Scene.h"
 
 #include "draw/DrawState.h"
+#include "draw/SceneJoint.h"
 #include "model/Bear.h"
 #include "model/Controls.h"
 #include "model/Fish.h"
@@ -24,5 +25,7 @@ void drawBearFishScene() {
     glRotated(control(FishRotateZ), 0, 0, 1);
     glTranslated(-2, 3, 1);
     glRotated(-90, 1, 0, 0);
+    beginSceneJoint("Fish");
     drawFish();
+    endSceneJoint();
 }

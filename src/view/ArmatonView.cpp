@@ -10,9 +10,9 @@
 
 namespace {
 
-const double kFieldOfView = 30.0;  // degrees, vertical
-const double kNearPlane = 1.0;     // scene units
-const double kFarPlane = 100.0;    // scene units
+const double kFieldOfView = ArmatonView::FieldOfView;
+const double kNearPlane = ArmatonView::NearPlane;
+const double kFarPlane = ArmatonView::FarPlane;
 
 }  // namespace
 

@@ -26,11 +26,16 @@ public:
 
     OrbitCamera* camera;  // owned; never null
 
-private:
-    GestureListener* gestureListener = nullptr;  // not owned
-
+    // The frame's perspective and its two directional lights (w = 0, placed
+    // in the scene's world frame), also for files that carry them (glTF).
+    static constexpr double FieldOfView = 30.0;  // degrees, vertical
+    static constexpr double NearPlane = 1.0;     // scene units
+    static constexpr double FarPlane = 100.0;    // scene units
     static const float light0Position[4];
     static const float light0Diffuse[4];
     static const float light1Position[4];
     static const float light1Diffuse[4];
+
+private:
+    GestureListener* gestureListener = nullptr;  // not owned
 };

@@ -67,8 +67,8 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[27] = {
+    // a hidden item of its own. Export last.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[31] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -78,8 +78,10 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Animate", 0x40, 0, 0}, {"Enable", 0x02, 0, 0}, {nullptr, 0, 0, 0},
         {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
         {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
+        {nullptr, 0, 0, 0},
+        {"Export", 0x40, 0, 0}, {"Export glTF Scene...", 0, 0, 0}, {"Export PNG Picture...", 0, 0, 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 27; ++i) {
+    for (int i = 0; i < 31; ++i) {
         const Fl_Menu_Item& item = menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -98,11 +100,11 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     EXPECT_EQ(animateEnableItem, &menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(menuTable[21].callback(), menuTable[22].callback());
-    // The menu bar shows the four titles in this order.
+    // The menu bar shows the five titles in this order.
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export"}));
     EXPECT_EQ(undoItem, &menuTable[20]);
     EXPECT_EQ(redoItems[0], &menuTable[21]);
     EXPECT_EQ(redoItems[1], &menuTable[22]);

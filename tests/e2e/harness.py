@@ -44,13 +44,14 @@ MENUS = {
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
     "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera"],
+    "Export": ["Export glTF Scene...", "Export PNG Picture..."],
 }
-MENU_ORDER = ["File", "View", "Animate", "Pose"]
+MENU_ORDER = ["File", "View", "Animate", "Pose", "Export"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
 # Where each title's pull-down may start (its left edge sits under the
 # title): "File" at the bar's left end, then "View" (at 44), "Animate" (at
-# 94) and "Pose" (at 170).
-MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 260)]
+# 94), "Pose" (at 170) and "Export" (at 219).
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 210), (210, 320)]
 
 # Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
 # each slider is a 20-pixel row. A horizontal value slider shows its value in
@@ -668,9 +669,9 @@ class Session:
             self.keys(chooser, "Escape")
         self.wait_window_gone(chooser)
 
-    def save_via_menu(self, item, chooser_title, name):
-        """File > item, then `name` typed into the chooser."""
-        self.menu("File", item)
+    def save_via_menu(self, item, chooser_title, name, menu="File"):
+        """The menu's item (File by default), then `name` typed into the chooser."""
+        self.menu(menu, item)
         self.choose_file(chooser_title, name)
 
     def new_alert(self):

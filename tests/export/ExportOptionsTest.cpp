@@ -132,7 +132,7 @@ TEST(ExportOptions, MistakesComeBackAsOneLineNamingTheOptionOrValue) {
         {{"--ray", "o.ray", "--frames", "0:2147483648"}, "bad value '0:2147483648' for --frames"},
         {{"--ray", "o.ray", "--frames", "0:9:1:1"}, "bad value '0:9:1:1' for --frames"},
         {{"--ray", "o.ray", "--frames", "a:b"}, "bad value 'a:b' for --frames"},
-        {{"a.pos"}, "nothing to write: give --ray OUT and/or --bmp OUT"},
+        {{"a.pos"}, "nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT"},
         {{"--ray", "same", "--bmp", "same"}, "--ray and --bmp name the same file 'same'"},
         {{"--frames", "3:9", "--ray", "f%d", "--bmp", "f%i"}, "--ray and --bmp name the same files ('f3')"},
         {{"--frames", "0:3", "--ray", "f%s.ray"}, "bad value 'f%s.ray' for --ray: '%' must start one integer conversion"},

@@ -1,4 +1,4 @@
-// Every save command of the File menu against every way a save can fail: a
+// Every save command of the File and Export menus against every way a save can fail: a
 // full device, a folder that does not exist, a read-only folder and a full
 // disk. The command reports the failure the way the user sees it (the ray
 // export's alert; the other commands' alert naming the file and the reason,
@@ -7,6 +7,7 @@
 // file left beside it. On the full disk, freeing space makes the next save work.
 #include "app/ArmatonWindows.h"
 #include "app/FileCommands.h"
+#include "draw/DrawState.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
 #include "support/AppFixture.h"
@@ -42,7 +43,21 @@ const SaveCommand saveCommands[] = {
      true},
     {"QuietBitmap", ".bmp",
      [](ArmatonWindows& w, const char* path) { return writeBitmapFile(*w.view, path).written(); }, true},
+    {"PngPicture", ".png", [](ArmatonWindows& w, const char* path) { return w.savePngPicture(path); }, false},
+    {"GltfScene", ".glb", [](ArmatonWindows& w, const char* path) { return w.saveGltfScene(path); }, false},
+    {"QuietPngPicture", ".png",
+     [](ArmatonWindows& w, const char* path) { return writePngFile(*w.view, path).written(); }, true},
+    {"QuietGltfScene", ".glb",
+     [](ArmatonWindows& w, const char* path) { return writeGltfFile(*w.view, path, High).written(); }, true},
 };
+
+// The words each command's messages name its file with.
+const char* fileKind(const std::string& name) {
+    if (name == "Bitmap") return "bitmap file ";
+    if (name == "PngPicture") return "PNG file ";
+    if (name == "GltfScene") return "glTF file ";
+    return "position file ";
+}
 
 void PrintTo(const SaveCommand& command, std::ostream* out) { *out << command.name; }
 
@@ -70,8 +85,7 @@ std::string expectedStderr(const SaveCommand& command, const std::string& path) 
     if (command.quiet) return "";
     const std::string name = command.name;
     if (name == "RayFile") return "Ray file format output is buggy (kwar)\n";
-    if (name == "Bitmap") return "Error: couldn't write bitmap file " + path + "\n";
-    return "Error: couldn't write position file " + path + "\n";
+    return "Error: couldn't write " + std::string(fileKind(name)) + path + "\n";
 }
 
 int expectedError(Fault fault) {
@@ -91,8 +105,7 @@ std::vector<std::string> expectedAlerts(const SaveCommand& command, Fault fault,
         const bool created = fault == Fault::FullDevice || fault == Fault::FullDisk;
         return {created ? "Error writing file." : "Error opening file."};
     }
-    const std::string what = name == "Bitmap" ? "bitmap file " : "position file ";
-    return {"Couldn't write " + what + path + ": " + std::strerror(expectedError(fault)) +
+    return {"Couldn't write " + std::string(fileKind(name)) + path + ": " + std::strerror(expectedError(fault)) +
             ". Nothing was written, and a file that was there is unchanged."};
 }
 
@@ -173,7 +186,7 @@ TEST_P(SaveFault, IsReportedAndLosesNothing) {
         // A small disk of its own, made read-only or filled after the old file is on it.
         const std::string folder = dir.file("disk");
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        ScratchMount disk(folder, "size=1m");
+        ScratchMount disk(folder, "size=8m");  // room for a glTF scene at High quality
         if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
         const std::string saved = "saved" + std::string(command.extension);
         const std::string path = folder + "/" + saved;

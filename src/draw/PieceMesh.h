@@ -1,0 +1,47 @@
+// Piece meshes: every primitive's surface as indexed triangles with the
+// vertices, normals and texture coordinates that the OpenGL drawer sends for
+// it, so that a file made from them (glTF) holds what the view shows. The
+// curved pieces follow GLU's quadrics vertex for vertex (the same single-
+// precision sines and cosines, slices about z, the same texture coordinates)
+// and the triangles GL makes of GLU's quad strips and fans; triangles of zero
+// area (at a sphere's poles, a cone's tip) are left out.
+#pragma once
+
+#include "draw/SceneSink.h"  // for: PieceShape
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PieceMesh {
+    std::vector<float> positions;   // x, y, z per vertex, in the piece's own frame
+    std::vector<float> normals;     // unit length, per vertex
+    std::vector<float> texcoords;   // s, t per vertex, GL's convention: t = 0 is the image's first
+                                    // (bottom) row; empty for the pieces GL draws without them
+    std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
+
+    size_t vertexCount() const { return positions.size() / 3; }
+    size_t triangleCount() const { return indices.size() / 3; }
+};
+
+// GLU's sphere: gluSphere(r, divisions, divisions).
+PieceMesh sphereMesh(double r, int divisions);
+// GLU's cylinder gluCylinder(r1, r2, h, divisions, divisions) with the
+// drawer's caps: gluDisk(0, r1) facing down at z = 0, gluDisk(0, r2) facing up
+// at z = h, each left out when its radius is not positive.
+PieceMesh cylinderMesh(double h, double r1, double r2, int divisions);
+// GLU's disk gluDisk(0, r, divisions, divisions) at z = 0, facing +z
+// (outside) or -z.
+PieceMesh diskMesh(double r, int divisions, bool facingUp);
+// The drawer's box: corner at the origin, six faces, no texture coordinates.
+PieceMesh boxMesh(double x, double y, double z);
+// The drawer's triangle: one face, its normal u x v, no texture coordinates.
+PieceMesh triangleMesh(const double* points);  // nine numbers: three points
+
+// The mesh of a piece as ScenePiece describes it, at `divisions` slices
+// and stacks (qualityDivisions()).
+PieceMesh pieceMesh(PieceShape shape, const double* size, int divisions);
+
+// Appends `other`'s vertices and triangles to `mesh` (both with texture
+// coordinates, or both without).
+void appendMesh(PieceMesh& mesh, const PieceMesh& other);

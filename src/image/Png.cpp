@@ -1,0 +1,65 @@
+// PNG encoding with libpng into a memory buffer; errors come back through
+// libpng's longjmp and are turned into a false return.
+#include "image/Png.h"
+
+#include "image/AtomicFile.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <png.h>
+
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
+// The rows top first, as PNG stores them, from a bottom-first buffer.
+std::vector<png_bytep> rowsTopFirst(int width, int height, const unsigned char* pixels) {
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    const size_t rowBytes = 3 * static_cast<size_t>(width);
+    for (int r = 0; r < height; ++r)
+        rows[static_cast<size_t>(r)] = const_cast<png_bytep>(pixels + (height - 1 - r) * rowBytes);
+    return rows;
+}
+
+// Runs libpng over `rows`; false when it reports an error. Kept apart from
+// any object with a destructor, since libpng leaves through longjmp.
+bool runEncoder(png_structp png, png_infop info, int width, int height, png_bytep* rows,
+                std::vector<unsigned char>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, appendBytes, noFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool encodePNG(int width, int height, const unsigned char* pixels, std::vector<unsigned char>& out) {
+    out.clear();
+    if (!pixels || width < 1 || height < 1 || width > PngMaxSide || height > PngMaxSide) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows = rowsTopFirst(width, height, pixels);
+    const bool ok = info && runEncoder(png, info, width, height, rows.data(), &out);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool writePNG(const char* path, int width, int height, const unsigned char* pixels) {
+    std::vector<unsigned char> bytes;
+    if (!encodePNG(width, height, pixels, bytes)) {
+        errno = EINVAL;
+        return false;
+    }
+    return AtomicFile::writeWhole(path, bytes.data(), bytes.size());
+}
