@@ -3,10 +3,11 @@
 // for the desktop's menus and launchers. The head is made of circles and
 // ellipses, each pixel the mean of 8 x 8 samples for smooth edges, on a
 // transparent background. The output is the same bytes on every run: only
-// + - * / and comparisons, and a PNG writer of its own that stores the
-// pixels uncompressed (so it needs no compression library).
+// + - * / and comparisons, and libpng's encoder.
 //
 //   make_icon [output-folder]     (default: the current folder)
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -85,69 +86,18 @@ std::vector<uint8_t> drawIcon(int side) {
     return pixels;
 }
 
-// ---- PNG: signature, IHDR, one IDAT of stored deflate blocks, IEND.
-
-uint32_t crc32(const uint8_t* data, size_t length, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void putChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-    putBigEndian(png, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    putBigEndian(png, crc32(typed.data(), typed.size()));
-}
-
-// The zlib stream of `raw` in stored (uncompressed) deflate blocks.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> out = {0x78, 0x01};  // deflate, 32 KiB window; no dictionary
-    size_t at = 0;
-    do {
-        const size_t length = raw.size() - at < 65535 ? raw.size() - at : 65535;
-        const bool last = at + length == raw.size();
-        out.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00: stored
-        out.push_back(static_cast<uint8_t>(length & 0xFF));
-        out.push_back(static_cast<uint8_t>(length >> 8));
-        out.push_back(static_cast<uint8_t>(~length & 0xFF));
-        out.push_back(static_cast<uint8_t>((~length >> 8) & 0xFF));
-        out.insert(out.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + length));
-        at += length;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;  // Adler-32 of the uncompressed data
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBigEndian(out, (b << 16) | a);
-    return out;
-}
-
+// The PNG file's bytes (8-bit RGBA) through libpng; empty when it fails.
 std::vector<uint8_t> encodePng(int side, const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    putBigEndian(header, static_cast<uint32_t>(side));
-    putBigEndian(header, static_cast<uint32_t>(side));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter method, not interlaced
-    putChunk(png, "IHDR", header);
-    std::vector<uint8_t> raw;
-    const size_t stride = static_cast<size_t>(side) * 4;
-    for (int y = 0; y < side; ++y) {
-        raw.push_back(0);  // filter type None
-        raw.insert(raw.end(), rgba.begin() + static_cast<long>(y * stride),
-                   rgba.begin() + static_cast<long>((y + 1) * stride));
-    }
-    putChunk(png, "IDAT", zlibStored(raw));
-    putChunk(png, "IEND", {});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+    std::vector<uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    png.resize(size);
     return png;
 }
 
@@ -163,6 +113,11 @@ int main(int argc, char** argv) {
     for (int side : {48, 128}) {
         const std::string path = folder + "/armaton-" + std::to_string(side) + ".png";
         const std::vector<uint8_t> png = encodePng(side, drawIcon(side));
+        if (png.empty()) {
+            std::fprintf(stderr, "make_icon: libpng could not encode %s\n", path.c_str());
+            status = 1;
+            continue;
+        }
         std::FILE* file = std::fopen(path.c_str(), "wb");
         const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
         if (file && std::fclose(file) != 0) status = 1;
