@@ -167,7 +167,7 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
                 bar.frameDone();
                 framesDone = true;
             }
-            (gltfWritten(result, gltfPath) ? written : failed) += 1;
+            (fileWritten(result, "glTF file", gltfPath) ? written : failed) += 1;
         }
         if (framesDone) continue;
         for (long long i = 0; i < perPose; ++i) {
@@ -215,16 +215,7 @@ bool BatchExporter::loadPose(const std::string& path) {
 }
 
 bool BatchExporter::writeRay(const std::string& path) {
-    const CommandResult result = writeRayFile(*view, path.c_str());
-    switch (result.status) {
-    case CommandResult::Status::Done: return true;
-    case CommandResult::Status::NotCreated:
-        report("armaton-export: couldn't create ray file '" + path + "'" + result.reason());
-        return false;
-    default:
-        report("armaton-export: couldn't write ray file '" + path + "'" + result.reason() + NothingWritten);
-        return false;
-    }
+    return fileWritten(writeRayFile(*view, path.c_str()), "ray file", path);
 }
 
 bool BatchExporter::writeBitmap(const std::string& path) {
@@ -241,14 +232,15 @@ bool BatchExporter::writePng(const std::string& path) {
     return false;
 }
 
-bool BatchExporter::gltfWritten(const CommandResult& result, const std::string& path) {
+bool BatchExporter::fileWritten(const CommandResult& result, const char* kind, const std::string& path) {
     switch (result.status) {
     case CommandResult::Status::Done: return true;
     case CommandResult::Status::NotCreated:
-        report("armaton-export: couldn't create glTF file '" + path + "'" + result.reason());
+        report("armaton-export: couldn't create " + std::string(kind) + " '" + path + "'" + result.reason());
         return false;
     default:
-        report("armaton-export: couldn't write glTF file '" + path + "'" + result.reason() + NothingWritten);
+        report("armaton-export: couldn't write " + std::string(kind) + " '" + path + "'" + result.reason() +
+               NothingWritten);
         return false;
     }
 }

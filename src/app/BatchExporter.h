@@ -82,7 +82,9 @@ private:
     bool writeRay(const std::string& path);            // false: reported
     bool writeBitmap(const std::string& path);         // false: reported
     bool writePng(const std::string& path);            // false: reported
-    bool gltfWritten(const CommandResult& result, const std::string& path);  // false: reported
+    // A ray or glTF file's result ("ray file", "glTF file"): false, reported,
+    // when it was not created or not written.
+    bool fileWritten(const CommandResult& result, const char* kind, const std::string& path);
     void report(const std::string& line);
 
     std::ostream& messages;
