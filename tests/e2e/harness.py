@@ -287,10 +287,12 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True):
+    def __init__(self, name, textures=True, arguments=()):
         """textures=False starts the program in an empty working folder
-        (it then uses the images installed with it, or the build tree's)."""
+        (it then uses the images installed with it, or the build tree's);
+        `arguments` go on its command line."""
         self.name = name
+        self.arguments = list(arguments)
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         # the working folder holds the textures and what the test saves;
         # standard error and other scratch files live beside it
@@ -357,7 +359,7 @@ class Session:
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
-        self.app = subprocess.Popen([CONFIG.armaton], cwd=self.workdir, env=self.env,
+        self.app = subprocess.Popen([CONFIG.armaton] + self.arguments, cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=self.stderr_file)
         self.main = self.find_window(MAIN_TITLE)
