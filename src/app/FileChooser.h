@@ -17,9 +17,10 @@ const char* chooseFile(const char* message, const char* pattern);
 // name chosen is an existing file, the toolkit's question "Replace <path>?"
 // with Replace and Cancel (Escape, or closing the question, is Cancel).
 // Returns the path to write, or null when the user cancelled the chooser or
-// the question: the command then does nothing at all. A new name, or one
-// that is a folder or a device, is returned without a question (a folder's
-// save fails and is reported as such; a device is written in place).
+// the question: the command then does nothing at all, and the chooser is not
+// shown again. A new name, or one that is a folder or a device, is returned
+// without a question (a folder's save fails and is reported as any failed
+// save; a device is written in place, replacing no file).
 const char* chooseSaveFile(const char* message, const char* pattern);
 
 // Whether saving to `path` would replace the content of a file: it is a

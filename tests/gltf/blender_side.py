@@ -64,9 +64,9 @@ def box_job(job):
 def shipped_script(path):
     """The script users run, loaded as a module (its main() does not run)."""
     import importlib.util
-    spec = importlib.util.spec_from_file_location("open_in_blender", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("open_in_blender", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
