@@ -129,7 +129,7 @@ class PackageTest(FlowTest):
         if not shutil.which("lintian"):
             self.fail("lintian is not installed: scripts/test installs it (package lintian)")
         # Info and pedantic tags are listed in the output, for the record.
-        result = run(["lintian", "--pedantic", "--display-experimental", self.deb])
+        result = run(["lintian", "--display-info", "--pedantic", "--display-experimental", self.deb])
         print(result.stdout, file=sys.stderr)
         tags = re.findall(r"(?m)^([EWIPX]): armaton(?: \w+)?: (.*)$", result.stdout)
         self.assertEqual([" ".join(t) for t in tags if t[0] in "EW"], [], result.stdout)
