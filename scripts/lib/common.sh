@@ -11,14 +11,15 @@ ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libg
                       libstb-dev libpng-dev)
 # Packages the tests, benchmarks and fuzzers need on top (libc6-dbg: the C
 # library's symbols, so the leak checker's reports name its functions;
-# dpkg-dev, desktop-file-utils and man-db: the Debian package's test builds
-# it with cpack, whose dependency list comes from dpkg-shlibdeps, validates
-# its menu entry and renders its manual page; nodejs runs the Khronos glTF
+# dpkg-dev, desktop-file-utils, man-db and lintian: the Debian package's test
+# builds it with cpack, whose dependency list comes from dpkg-shlibdeps,
+# validates its menu entry, renders its manual pages and checks it with
+# Debian's lintian; nodejs runs the Khronos glTF
 # validator, which ensure_gltf_validator installs with npm; blender, with
 # python3-numpy for its glTF importer, opens our glTF files in the gltf tests).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
-                       libc6-dbg dpkg-dev desktop-file-utils man-db binutils
+                       libc6-dbg dpkg-dev desktop-file-utils man-db lintian binutils
                        nodejs blender python3-numpy)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }

@@ -215,12 +215,12 @@ bool ArmatonWindows::savePngPicture(const char* path) {
 }
 
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
-    if (const char* name = chooseFile("Save RAY File", "*.ray")) exportRayFile(name);
+    if (const char* name = chooseSaveFile("Save RAY File", "*.ray")) exportRayFile(name);
 }
 
 void ArmatonWindows::saveBitmapFile(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    if (const char* name = chooseFile("Save BMP File", "*.bmp")) exportBitmapFile(name);
+    if (const char* name = chooseSaveFile("Save BMP File", "*.bmp")) exportBitmapFile(name);
 }
 
 void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
@@ -228,16 +228,16 @@ void ArmatonWindows::openPositionFile(Fl_Widget*, void*) {
 }
 
 void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
-    if (const char* name = chooseFile("Save .pos File", "*.pos")) storePositionFile(name);
+    if (const char* name = chooseSaveFile("Save .pos File", "*.pos")) storePositionFile(name);
 }
 
 void ArmatonWindows::exportGltfScene(Fl_Widget*, void*) {
-    if (const char* name = chooseFile("Export glTF Scene", "*.glb")) saveGltfScene(name);
+    if (const char* name = chooseSaveFile("Export glTF Scene", "*.glb")) saveGltfScene(name);
 }
 
 void ArmatonWindows::exportPngPicture(Fl_Widget*, void*) {
     fl_register_images();  // lets the chooser preview images
-    if (const char* name = chooseFile("Export PNG Picture", "*.png")) savePngPicture(name);
+    if (const char* name = chooseSaveFile("Export PNG Picture", "*.png")) savePngPicture(name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {

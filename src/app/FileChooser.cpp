@@ -13,6 +13,10 @@
 // A name typed with a folder in it ("poses/wave.pos") still takes the list
 // to that folder, as the handler does for absolute names; the name stays
 // relative to the folder where typing began.
+//
+// A save asks before it replaces an existing file: the toolkit's own
+// question, fl_choice(), with Cancel as its first button (Escape and the
+// window's close answer it) and Replace as its second (the Return button).
 #include "app/FileChooser.h"
 
 #include <FL/Fl.H>
@@ -20,9 +24,11 @@
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>  // for: fl_choice()
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>  // for: stat()
 
 namespace {
 
@@ -183,4 +189,27 @@ const char* chooseFile(const char* message, const char* pattern) {
     // for next time, as it does for a name confirmed with Return.
     if (chosen != name) chooser->value(chosen.c_str());
     return chosen.c_str();
+}
+
+bool replacesAFile(const char* path) {
+    struct stat info;
+    return path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string replaceQuestion(const char* path) {
+    std::string text = "Replace ";
+    for (const char* c = path; *c; ++c) {
+        if (*c == '@') text += '@';
+        text += *c;
+    }
+    return text + "?";
+}
+
+const char* chooseSaveFile(const char* message, const char* pattern) {
+    const char* path = chooseFile(message, pattern);
+    if (!path || !replacesAFile(path)) return path;
+    const std::string question = replaceQuestion(path);
+    // "%s": the text is shown as it is, however long, never read as a format
+    const int answer = fl_choice("%s", "Cancel", "Replace", nullptr, question.c_str());
+    return answer == 1 ? path : nullptr;
 }

@@ -3,7 +3,9 @@
 // the Filename field exactly as typed after every key (with the toolkit's
 // completion, if any, highlighted after it) and comes back as that file's
 // absolute path; Escape gives null. The chooser looks like the toolkit's own.
+// A save's chooser asks before replacing a file, and only Replace goes on.
 #include "app/FileChooser.h"
+#include "support/Dialogs.h"
 #include "support/TempDir.h"
 
 #include <FL/Fl.H>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>  // for: symlink()
 #include <vector>
 
 namespace {
@@ -73,6 +76,12 @@ public:
         return chooseFile(title, pattern);
     }
 
+    const char* chooseToSave(const char* title, const char* pattern) {
+        this->title = title;
+        Fl::add_timeout(0.01, act, this);
+        return chooseSaveFile(title, pattern);
+    }
+
     std::vector<std::string> shown;  // the field's text after each key
     std::vector<int> cursor;         // where the typed text ends then: min(position, mark)
     bool closed = false;             // the closing key closed the chooser
@@ -112,6 +121,58 @@ private:
     std::string folder, keys;
     int closingKey;
     const char* title = nullptr;
+};
+
+// The labels of a window's widgets, in the order the toolkit lists them.
+void collectLabels(Fl_Widget& widget, std::vector<std::string>& labels) {
+    if (widget.visible() && widget.label() && *widget.label()) labels.push_back(widget.label());
+    if (Fl_Group* group = widget.as_group())
+        for (int i = 0; i < group->children(); ++i) collectLabels(*group->child(i), labels);
+}
+
+// A person answering the toolkit's question (a modal window without a
+// title) the way `how` says; remembers the labels it showed.
+class QuestionAnswerer {
+public:
+    enum How { ClickReplace, ClickCancel, PressReturn, PressEscape, CloseWindow };
+    explicit QuestionAnswerer(How how) : how(how) { Fl::add_timeout(0.01, act, this); }
+    ~QuestionAnswerer() { Fl::remove_timeout(act, this); }
+    QuestionAnswerer(const QuestionAnswerer&) = delete;
+    QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
+
+    std::vector<std::string> labels;  // empty: no question was asked
+
+private:
+    static void act(void* self) { static_cast<QuestionAnswerer*>(self)->act(); }
+
+    void act() {
+        Fl_Window* dialog = Fl::modal();
+        if (!dialog || (dialog->label() && *dialog->label())) {
+            Fl::repeat_timeout(0.01, act, this);
+            return;
+        }
+        collectLabels(*dialog, labels);
+        switch (how) {
+        case ClickReplace: button(*dialog, "Replace")->do_callback(); break;
+        case ClickCancel: button(*dialog, "Cancel")->do_callback(); break;
+        case PressReturn: press(*dialog, FL_Enter, "\r"); break;
+        case PressEscape: press(*dialog, FL_Escape, "\x1b"); break;
+        case CloseWindow: dialog->do_callback(); break;  // the window system's close button
+        }
+        if (dialog->shown()) dialog->hide();  // never leave the test waiting
+    }
+
+    static Fl_Widget* button(Fl_Group& group, const char* label) {
+        for (int i = 0; i < group.children(); ++i) {
+            Fl_Widget* child = group.child(i);
+            if (child->visible() && child->label() && std::strcmp(child->label(), label) == 0) return child;
+            if (Fl_Group* inner = child->as_group())
+                if (Fl_Widget* found = button(*inner, label)) return found;
+        }
+        return &group;  // none: the window's own callback, which the check on the labels reports
+    }
+
+    How how;
 };
 
 // Every shown widget of a window, one line each: where it is, its label,
@@ -266,4 +327,92 @@ TEST(FileChooser, LooksLikeTheToolkitsOwnChooserWithTheSameTitleAndFilter) {
         EXPECT_EQ(ours.rfind(std::string(" showing ") + c.pattern), ours.find(" showing ")) << ours;
         EXPECT_NE(ours.find(" OK\n"), std::string::npos) << ours;
     }
+}
+
+TEST(SaveQuestion, IsAskedOnlyWhenTheSaveWouldReplaceAFile) {
+    TempDir dir;
+    writeFileText(dir.file("old.bmp"), "old\n");
+    mkdir(dir.file("folder.bmp").c_str(), 0755);
+    ASSERT_EQ(symlink("old.bmp", dir.file("link.bmp").c_str()), 0);
+    ASSERT_EQ(symlink("gone.bmp", dir.file("dangling.bmp").c_str()), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        bool asks;
+    } cases[] = {
+        {"a new name", dir.file("new.bmp"), false},
+        {"an existing file", dir.file("old.bmp"), true},
+        {"a link to an existing file", dir.file("link.bmp"), true},
+        {"a link to no file", dir.file("dangling.bmp"), false},
+        {"a folder", dir.file("folder.bmp"), false},
+        {"a device", "/dev/null", false},
+        {"a name in a missing folder", dir.file("missing/new.bmp"), false},
+        {"a name under a file", dir.file("old.bmp/new.bmp"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replacesAFile(c.path.c_str()), c.asks) << c.what;
+}
+
+TEST(SaveQuestion, NamesTheFileAsTheChooserGaveIt) {
+    EXPECT_EQ(replaceQuestion("/home/me/workspace/bear.bmp"), "Replace /home/me/workspace/bear.bmp?");
+    EXPECT_EQ(replaceQuestion("/home/me/scene 2.ray"), "Replace /home/me/scene 2.ray?");
+    // the toolkit draws "@@" as one "@"; a single one would start a symbol
+    EXPECT_EQ(replaceQuestion("/tmp/me@home.pos"), "Replace /tmp/me@@home.pos?");
+}
+
+TEST(SaveQuestion, AnExistingFileIsReplacedOnlyWhenTheUserSaysReplace) {
+    ChooserFolder folder;
+    const std::string existing = folder.dir.file("wave2.pos");
+    stopDismissingDialogs();  // this test answers the questions itself
+    const struct {
+        const char* what;
+        QuestionAnswerer::How how;
+        bool replaces;
+    } cases[] = {
+        {"Replace clicked", QuestionAnswerer::ClickReplace, true},
+        {"Cancel clicked", QuestionAnswerer::ClickCancel, false},
+        {"Return: the Replace button's key", QuestionAnswerer::PressReturn, true},
+        {"Escape", QuestionAnswerer::PressEscape, false},
+        {"the question's window closed", QuestionAnswerer::CloseWindow, false},
+    };
+    for (const auto& c : cases) {
+        ChooserUser user(folder.dir.path(), "wave2.pos", FL_Enter);
+        QuestionAnswerer answerer(c.how);
+        const char* chosen = user.chooseToSave("Save .pos File", "*.pos");
+        EXPECT_EQ(answerer.labels, (std::vector<std::string>{"Replace " + existing + "?", "?", "Replace", "Cancel"}))
+            << c.what;
+        if (c.replaces) {
+            ASSERT_NE(chosen, nullptr) << c.what;
+            EXPECT_EQ(std::string(chosen), existing) << c.what;
+        } else {
+            EXPECT_EQ(chosen, nullptr) << c.what;
+        }
+    }
+    // A new name is returned without a question.
+    ChooserUser user(folder.dir.path(), "wave3.pos", FL_Enter);
+    QuestionAnswerer answerer(QuestionAnswerer::ClickReplace);
+    const char* chosen = user.chooseToSave("Save .pos File", "*.pos");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(std::string(chosen), folder.dir.file("wave3.pos"));
+    EXPECT_TRUE(answerer.labels.empty());
+    EXPECT_EQ(readFileText(existing), "wave2\n");  // a chooser and a question never write
+}
+
+TEST(SaveQuestion, TheTestHarnessAnswersCancelEvenAfterAReplace) {
+    // Unit tests run with the dialogs answered for them (Dialogs.h): a
+    // question they meet must never replace a file, whatever the toolkit
+    // remembers from the question before.
+    ChooserFolder folder;
+    const std::string existing = folder.dir.file("wave2.pos");
+    stopDismissingDialogs();
+    {
+        ChooserUser user(folder.dir.path(), "wave2.pos", FL_Enter);
+        QuestionAnswerer answerer(QuestionAnswerer::ClickReplace);
+        ASSERT_NE(user.chooseToSave("Save .pos File", "*.pos"), nullptr);
+    }
+    autoDismissDialogs();
+    const size_t before = dismissedDialogMessages().size();
+    ChooserUser user(folder.dir.path(), "wave2.pos", FL_Enter);
+    EXPECT_EQ(user.chooseToSave("Save .pos File", "*.pos"), nullptr);
+    ASSERT_EQ(dismissedDialogMessages().size(), before + 1);
+    EXPECT_NE(dismissedDialogMessages().back().find("Replace " + existing + "?"), std::string::npos);
 }

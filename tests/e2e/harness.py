@@ -69,13 +69,14 @@ BROWSER_TOP, BROWSER_BOTTOM = 25 + 2, 325 - 2
 # pixels are the text box.
 CHOOSER_FILENAME_BOX = (115, 300, 365, 35)  # x, y, w, h
 CHOOSER_FILENAME_AT = (115 + 365 // 2, 300 + 35 - 12)
+CHOOSER_LIST_BOX = (12, 47, 290, 220)  # x, y, w, h: inside the frame of its list of files
 CHOOSER_OK_AT = (355, 357)      # the middle of its OK button
 CHOOSER_CANCEL_AT = (445, 357)  # and of its Cancel button
 
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
 TYPING_DELAY_MS = 40  # between the keys of a typed file name, as a quick typist
 
-CONFIG = argparse.Namespace(armaton=None, exporter=None, assets=None, failures=None)
+CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, assets=None, failures=None)
 
 
 # ---------------------------------------------------------------- images
@@ -286,10 +287,12 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True):
+    def __init__(self, name, textures=True, arguments=()):
         """textures=False starts the program in an empty working folder
-        (it then uses the images installed with it, or the build tree's)."""
+        (it then uses the images installed with it, or the build tree's);
+        `arguments` go on its command line."""
         self.name = name
+        self.arguments = list(arguments)
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         # the working folder holds the textures and what the test saves;
         # standard error and other scratch files live beside it
@@ -356,7 +359,7 @@ class Session:
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
-        self.app = subprocess.Popen([CONFIG.armaton], cwd=self.workdir, env=self.env,
+        self.app = subprocess.Popen([CONFIG.armaton] + self.arguments, cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=self.stderr_file)
         self.main = self.find_window(MAIN_TITLE)
@@ -660,6 +663,32 @@ class Session:
         wait_for("the Filename field to clear", lambda: field() != shown)
         return chooser
 
+    def click_listed_file(self, chooser_title, name, listed):
+        """Clicks `name` in the open chooser's list of files, which shows
+        "../" and then `listed` (the folder's names that match the
+        chooser's pattern), sorted; then clicks OK. The rows are found on
+        the screen: each name is a run of rows with dark text."""
+        chooser = self.shown_chooser(chooser_title)
+        x, y, w, h = CHOOSER_LIST_BOX
+        rows = self.capture(chooser).crop(x, y, w, h)
+        starts, inside = [], False
+        for row in range(h):
+            dark = any(max(rows.pixel(col, row)) < 100 for col in range(w))
+            if dark and not inside:
+                starts.append(row)
+            inside = dark
+        entries = ["../"] + sorted(listed)
+        if len(starts) != len(entries):
+            raise AssertionError("the chooser lists %d names, not %d (%s)" % (len(starts), len(entries), entries))
+        index = entries.index(name)
+        self.click(chooser, x + 30, y + starts[index] + 5)
+        def selected():  # the row across the list in the selection colour
+            row = self.capture(chooser).crop(x, y + starts[index] + 5, w, 1)
+            return sum(1 for i in range(w) if is_selection_blue(row.pixel(i, 0))) > w // 2
+        wait_for("%s to be selected" % name, selected)
+        self.click(chooser, *CHOOSER_OK_AT)
+        self.wait_window_gone(chooser)
+
     def cancel_chooser(self, chooser_title, button=False):
         """Escape in the chooser, or a click on its Cancel button."""
         chooser = self.shown_chooser(chooser_title)
@@ -676,12 +705,67 @@ class Session:
 
     def new_alert(self):
         """The alert box: a new untitled top-level window of the program."""
+        return wait_for("an alert box", self.message_boxes)[0]
+
+    def message_boxes(self):
+        """The untitled top-level windows shown besides the two windows:
+        alerts and questions (a pull-down is untitled too, but narrow)."""
         known = {self.main, self.model}
-        def probe():
-            found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
-                     if w not in known and self.x("getwindowname", w, check=False).strip() == ""]
-            return [w for w, g in found if g and g[2] > 100]
-        return wait_for("an alert box", probe)[0]
+        found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
+                 if w not in known and self.x("getwindowname", w, check=False).strip() == ""]
+        return [w for w, g in found if g and g[2] > 100]
+
+    # ---- the question before a save replaces a file
+
+    def reference_question(self, text):
+        """The toolkit's question showing `text` with the viewer's buttons,
+        drawn on this display by the reference program while nothing else
+        asks anything: (its picture, {button label: (x, y) of its centre})."""
+        self.assertNoMessageBox("before the reference question")
+        proc = subprocess.Popen([CONFIG.question, text], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            buttons, line = {}, b""
+            deadline = time.monotonic() + TIMEOUT
+            while line != b"shown":
+                line = _read_line(proc.stdout, deadline).strip()
+                if line and line != b"shown":
+                    label, x, y = line.decode().rsplit(" ", 2)
+                    buttons[label] = (int(x), int(y))
+            window = self.new_alert()
+            self.point_at_question(window)
+            picture = self.wait_still(window)
+        finally:
+            stop(proc)
+            proc.stdout.close()
+        wait_for("the reference question to go", lambda: not self.message_boxes())
+        return picture, buttons
+
+    def point_at_question(self, window):
+        """The pointer onto the question's icon, where it clicks nothing:
+        the window under the pointer has the keyboard, and the toolkit
+        draws the focus on the Replace button only then."""
+        self.x("mousemove", "--window", window, 20, 20)
+
+    def assertNoMessageBox(self, when):
+        boxes = self.message_boxes()
+        if boxes:
+            raise AssertionError("a message box is open %s: %s" % (when, boxes))
+
+    def answer_question(self, reference, answer):
+        """Waits for the program's question, checks that it is the
+        reference question pixel for pixel, and answers it as a person
+        does: "Escape" pressed over it, or a click on "Cancel" or
+        "Replace"."""
+        picture, buttons = reference
+        question = self.new_alert()
+        self.point_at_question(question)
+        self.wait_for_picture(picture, "the question to be the reference question", window=question)
+        if answer == "Escape":
+            self.keys(question, "Escape")
+        else:
+            self.click(question, *buttons[answer])
+        self.wait_window_gone(question)
 
     # ---- pictures
 
@@ -748,8 +832,11 @@ class Session:
     def save_position(self, name):
         """File > Save Position File with `name` typed: relative to the
         working folder, where the chooser opens unless the flow took it
-        elsewhere. Returns the file's numbers once it is written."""
+        elsewhere, and new (an existing file would be asked about). Returns
+        the file's numbers once it is written."""
         path = self.path(name)
+        if os.path.exists(path):  # the program would ask before replacing it
+            raise AssertionError("save_position: %s exists already; save under a new name" % name)
         self.save_via_menu("Save Position File", "Save .pos File", name)
         wait_for("%s to be written" % name, lambda: os.path.exists(path))
         return read_position(path)
@@ -767,6 +854,20 @@ def without_suppressions(text):
     """A program's standard error without the list of suppressions that a
     sanitizer build's leak checker adds at exit."""
     return re.sub(r"-+\nSuppressions used:\n(.*\n)*?-+\n\n?", "", text)
+
+
+def _read_line(stream, deadline):
+    """One line of a child's output, waiting no later than `deadline`."""
+    line = b""
+    while not line.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([stream], [], [], remaining)[0]:
+            raise AssertionError("timed out waiting for a line from a child program")
+        byte = os.read(stream.fileno(), 1)
+        if not byte:
+            raise AssertionError("the child program ended early")
+        line += byte
+    return line
 
 
 def stop(proc):
@@ -799,6 +900,7 @@ def main():
     parser = argparse.ArgumentParser(description="one end-to-end flow of armaton")
     parser.add_argument("--armaton", required=True, help="the program to drive")
     parser.add_argument("--exporter", help="armaton-export, for reference files")
+    parser.add_argument("--question", help="the program that draws the reference question (show_question)")
     parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
     parser.add_argument("--failures", required=True, help="folder for failure screenshots")
     args, rest = parser.parse_known_args()

@@ -67,12 +67,12 @@ class CameraFlow(FlowTest):
         with self.session() as s:
             start = s.view()
             x, y = CENTRE
-            for button, dx, dy in [(1, 30, 0), (1, 0, 30), (2, 40, 0), (3, 0, 40)]:
+            for n, (button, dx, dy) in enumerate([(1, 30, 0), (1, 0, 30), (2, 40, 0), (3, 0, 40)]):
                 s.drag(s.model, button, (x, y), (x + dx, y + dy))
                 moved = s.wait_change(start)
                 s.drag(s.model, button, (x + dx, y + dy), (x, y))
                 start = s.wait_change(moved)
-                camera, _ = s.save_position("back%d.pos" % button)
+                camera, _ = s.save_position("back%d.pos" % n)  # a new name: an existing one is asked about
                 for field, value in [(ELEVATION, 0.2), (AZIMUTH, PI), (DOLLY, -20.0),
                                      (LOOK_X, 0.0), (LOOK_Y, 0.0), (LOOK_Z, 0.0)]:
                     self.assertAlmostEqual(camera[field], value, delta=1e-5,

@@ -1,5 +1,9 @@
 """Start-up: both windows with their titles and sizes; File > Exit ends the
-program with status 0; Escape in either window changes nothing."""
+program with status 0; Escape in either window changes nothing. --help and
+--version print and end without a display; any other argument is ignored."""
+
+import os
+import subprocess
 
 import harness
 from harness import FlowTest
@@ -24,6 +28,34 @@ class StartupFlow(FlowTest):
             self.assertEqual(s.exit(), 0)
             self.assertFalse(s.is_viewable(s.main))
             self.assertFalse(s.is_viewable(s.model))
+            self.assertEqual(s.stderr(), "")
+
+    def test_help_and_version_print_and_exit_without_a_display(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")}
+        version = subprocess.run([harness.CONFIG.exporter, "--version"], env=env, stdout=subprocess.PIPE,
+                                 check=True, text=True, timeout=harness.TIMEOUT).stdout.split()[-1]
+        for arguments, starts in ((["--help"], "usage: armaton\n       armaton --help | --version\n\n"),
+                                  (["--version"], "armaton %s\n" % version),
+                                  (["wave.pos", "--help", "--version"], "usage: armaton\n"),
+                                  (["-x", "--version", "--help"], "armaton %s\n" % version)):
+            done = subprocess.run([harness.CONFIG.armaton] + arguments, env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True, timeout=harness.TIMEOUT)
+            self.assertEqual((done.returncode, harness.without_suppressions(done.stderr)), (0, ""), arguments)
+            self.assertTrue(done.stdout.startswith(starts), "%s: %r" % (arguments, done.stdout))
+        # --version prints one line; --help, the options and what is ignored
+        self.assertEqual(done.stdout, "armaton %s\n" % version)
+        help_text = subprocess.run([harness.CONFIG.armaton, "--help"], env=env, stdout=subprocess.PIPE,
+                                   text=True, timeout=harness.TIMEOUT).stdout
+        for line in ("  --help     print this text and exit", "  --version  print the version and exit",
+                     "Any other argument is ignored."):
+            self.assertIn(line, help_text)
+
+    def test_other_arguments_are_ignored(self):
+        with self.session(arguments=["wave.pos", "--frames", "3", "-h", "--bmp", "x.bmp"]) as s:
+            self.assertEqual(s.x("getwindowname", s.main).strip(), harness.MAIN_TITLE)
+            self.assertEqual(s.x("getwindowname", s.model).strip(), harness.MODEL_TITLE)
+            self.assertEqual(s.exit(), 0)
+            self.assertEqual(s.files(), ["bear.bmp", "fish.bmp"])
             self.assertEqual(s.stderr(), "")
 
     def test_escape_in_either_window_changes_nothing(self):

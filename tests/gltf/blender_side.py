@@ -4,9 +4,12 @@ For each file of the request's "boxes" jobs: a fresh empty scene at 40
 frames a second, Blender's own glTF importer, then for each frame asked
 (None: as imported) every mesh object's world-space bounding box, taken over
 its vertices, in glTF's axes (Blender turns glTF's +y up into its +z up).
-For each of its "renders" jobs: the file imported, rendered with Cycles from
-the file's camera at the given size, on a transparent background, to PNG.
-The answer is JSON. Any exception ends Blender with a failure."""
+For each of its "renders" jobs: the file opened and rendered by the script
+we ship for users (open-in-blender.py, its path in the request's "script"),
+from the file's camera at the given size, on a transparent background, to
+PNG. For each of its "setups" jobs: the file opened by that script, and how
+it set the scene up. The answer is JSON. Any exception ends Blender with a
+failure."""
 
 import json
 import sys
@@ -58,27 +61,40 @@ def box_job(job):
     return {"file": job["file"], "frames": frames}
 
 
-def render_job(job):
-    fresh_scene()
-    import_file(job["file"])
-    scene = bpy.context.scene
-    cameras = [obj for obj in scene.objects if obj.type == "CAMERA"]
-    if len(cameras) != 1:
-        raise RuntimeError("%s: %d cameras" % (job["file"], len(cameras)))
-    scene.camera = cameras[0]
-    scene.render.engine = "CYCLES"
-    scene.cycles.device = "CPU"
-    scene.cycles.samples = 4
-    scene.cycles.use_denoising = False
-    scene.render.resolution_x = job["width"]
-    scene.render.resolution_y = job["height"]
-    scene.render.resolution_percentage = 100
-    scene.render.film_transparent = True
-    scene.render.image_settings.file_format = "PNG"
-    scene.render.image_settings.color_mode = "RGBA"
-    scene.render.filepath = job["render"]
-    bpy.ops.render.render(write_still=True)
+def shipped_script(path):
+    """The script users run, loaded as a module (its main() does not run)."""
+    import importlib.util
+    found = importlib.util.spec_from_file_location("open_in_blender", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+def render_job(script, job):
+    scene = script.open_scene(job["file"])
+    script.render(scene, job["render"], size=(job["width"], job["height"]), samples=job["samples"],
+                  transparent=True)
     return {"file": job["file"], "render": job["render"]}
+
+
+def setup_job(script, job):
+    scene = script.open_scene(job["file"])
+    objects = scene.objects
+    suns = [obj.data for obj in objects if obj.type == "LIGHT" and obj.data.type == "SUN"]
+    return {
+        "file": job["file"],
+        "objects": len(objects),
+        "names": sorted(obj.name for obj in objects),
+        "cameras": sorted(obj.name for obj in objects if obj.type == "CAMERA"),
+        "camera": scene.camera.name if scene.camera else None,
+        "frames": [scene.frame_start, scene.frame_end, scene.frame_current],
+        "fps": scene.render.fps / scene.render.fps_base,
+        "suns": [[sun.energy, sun.cycles.cast_shadow] for sun in suns],
+        "lights": sum(1 for obj in objects if obj.type == "LIGHT"),
+        "view": scene.view_settings.view_transform,
+        "engine": scene.render.engine,
+        "denoising": [scene.cycles.use_denoising, scene.cycles.use_preview_denoising],
+    }
 
 
 def main():
@@ -88,8 +104,10 @@ def main():
     result = {}
     if "boxes" in jobs:
         result["boxes"] = [box_job(job) for job in jobs["boxes"]]
-    if "renders" in jobs:
-        result["renders"] = [render_job(job) for job in jobs["renders"]]
+    if "renders" in jobs or "setups" in jobs:
+        script = shipped_script(jobs["script"])
+        result["setups"] = [setup_job(script, job) for job in jobs.get("setups", [])]
+        result["renders"] = [render_job(script, job) for job in jobs.get("renders", [])]
     with open(answer, "w") as f:
         json.dump(result, f)
 

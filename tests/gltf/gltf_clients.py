@@ -9,8 +9,13 @@
                bounding box is the one its ray-file record gives (the ray
                file's viewing transform undone), within 1e-4 of the figure's
                size; for the animation, at several frames
-    picture    Blender renders the still and the changed pose from the file's
-               camera; the figure's outline covers the viewer's picture's
+    picture    Blender opens the files through the script we ship
+               (open-in-blender.py): the animation's scene is set up as the
+               script promises (no default objects, the file's camera, frames
+               0-1199 at 40 a second, the lights' strength, no denoising),
+               and it renders the still and the changed pose from the file's
+               camera: the figure's outline covers the viewer's picture's,
+               and it is as bright as in the viewer
 
 Each check prints what it measured. Exit status 0 passed, 1 failed, 77 the
 client cannot run here (CTest counts it as skipped)."""
@@ -30,6 +35,14 @@ FRAMES = 1200                  # one whole cycle of every animated joint
 CHECKED_FRAMES = [0, 1, 37, 200, 599, 871, 1199]
 BBOX_TOLERANCE = 1e-4          # of the figure's size
 OUTLINE_OVERLAP_FLOOR = 0.97   # intersection over union of the two outlines
+# Mean brightness over the figure, the render's over the viewer's. Blender
+# lights diffusely and the viewer adds a broad highlight of its first light
+# (OpenGL's specular term), which the glTF file does not carry: the render
+# is a little darker. Lights left at the file's intensity would give about
+# 1/pi of this, and the sRGB curve of Blender's "Standard" view 1.6 times.
+BRIGHTNESS_RATIO_RANGE = (0.8, 1.1)
+RENDER_SAMPLES = 16            # Cycles samples per pixel: the mean needs few
+SUN_STRENGTH = math.pi         # for the file's intensity 1
 
 # A changed pose: camera turned, raised and moved back, look-at moved;
 # neck, arms, a leg and the fish turned.
@@ -323,11 +336,53 @@ def mask_of(path, alpha, width=340, height=296):
     return [not o for o in outside]
 
 
+def rgb_of(path, width=340, height=296):
+    """The picture's pixels as (r, g, b) bytes, any alpha left aside."""
+    raw = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                         check=True, timeout=300).stdout
+    if len(raw) != width * height * 3:
+        fail("%s is not %dx%d" % (path, width, height))
+    return [raw[i:i + 3] for i in range(0, len(raw), 3)]
+
+
+def luma(p):
+    return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]
+
+
+def check_setup(setup):
+    """The animation's scene as the shipped script promises to set it up."""
+    name = os.path.basename(setup["file"])
+    expected = {
+        "cameras": ["Camera"],            # the file's only: no default camera, no "Camera.001"
+        "camera": "Camera",
+        "frames": [0, FRAMES - 1, 0],     # the whole cycle, at its first frame
+        "fps": 40.0,
+        "lights": 2,                      # the file's two suns: no default light
+        "view": "Raw",
+        "engine": "CYCLES",
+        "denoising": [False, False],
+    }
+    for key, value in expected.items():
+        if setup[key] != value:
+            fail("%s opened by the script: %s is %r, not %r" % (name, key, setup[key], value))
+    if "Cube" in setup["names"]:
+        fail("%s opened by the script: the default cube is still there" % name)
+    for energy, shadow in setup["suns"]:
+        if abs(energy - SUN_STRENGTH) > 1e-5 or shadow:
+            fail("%s opened by the script: a sun of strength %g casting shadows %s, not %g without"
+                 % (name, energy, shadow, SUN_STRENGTH))
+    print("%s through the script: %d objects, camera %s, frames %d-%d at %g a second, suns of strength %.4f "
+          "without shadows, view %s, no denoising"
+          % (name, setup["objects"], setup["camera"], setup["frames"][0], setup["frames"][1], setup["fps"],
+             setup["suns"][0][0], setup["view"]))
+
+
 def picture():
-    jobs = [{"file": work(name + ".glb"), "render": work(name + "-render.png"), "width": 340, "height": 296}
-            for name in ("still", "changed")]
-    run_blender({"renders": jobs})
-    worst = 1.0
+    jobs = [{"file": work(name + ".glb"), "render": work(name + "-render.png"), "width": 340, "height": 296,
+             "samples": RENDER_SAMPLES} for name in ("still", "changed")]
+    results = run_blender({"script": ARGS.blender_script, "setups": [{"file": work("walk.glb")}], "renders": jobs})
+    check_setup(results["setups"][0])
+    worst, ratios = 1.0, []
     for name in ("still", "changed"):
         rendered = mask_of(work(name + "-render.png"), True)
         viewer = mask_of(work(name + ".bmp"), False)
@@ -341,7 +396,22 @@ def picture():
               % (name, overlap, both, either, sum(viewer), sum(rendered)))
         if overlap < OUTLINE_OVERLAP_FLOOR:
             fail("%s: the outlines overlap %.4f, below %.2f" % (name, overlap, OUTLINE_OVERLAP_FLOOR))
-    print("picture: smallest outline overlap %.4f (floor %.2f)" % (worst, OUTLINE_OVERLAP_FLOOR))
+        # Brightness over the pixels that both show lit (the black eyes and
+        # nose, inside both outlines, count for neither).
+        render_rgb, viewer_rgb = rgb_of(work(name + "-render.png")), rgb_of(work(name + ".bmp"))
+        inside = [i for i, (a, b) in enumerate(zip(rendered, viewer)) if a and b and max(viewer_rgb[i]) > 0]
+        mean_render = sum(luma(render_rgb[i]) for i in inside) / len(inside)
+        mean_viewer = sum(luma(viewer_rgb[i]) for i in inside) / len(inside)
+        ratio = mean_render / mean_viewer
+        ratios.append(ratio)
+        print("%s: mean brightness over the figure %.1f in Blender, %.1f in the viewer: ratio %.3f"
+              % (name, mean_render, mean_viewer, ratio))
+        low, high = BRIGHTNESS_RATIO_RANGE
+        if not low <= ratio <= high:
+            fail("%s: Blender's picture is %.2f times as bright as the viewer's, outside %.2f..%.2f"
+                 % (name, ratio, low, high))
+    print("picture: smallest outline overlap %.4f (floor %.2f); brightness ratios %s (range %.2f..%.2f)"
+          % (worst, OUTLINE_OVERLAP_FLOOR, ", ".join("%.3f" % r for r in ratios), *BRIGHTNESS_RATIO_RANGE))
 
 
 def main():
@@ -352,8 +422,9 @@ def main():
     parser.add_argument("--assets", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--tools", required=True)
+    parser.add_argument("--blender-script", required=True, help="open-in-blender.py, as installed for users")
     ARGS = parser.parse_args()
-    for name in ("exporter", "assets", "work", "tools"):
+    for name in ("exporter", "assets", "work", "tools", "blender_script"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     {"files": make_files, "validator": validator, "blender": blender, "picture": picture}[ARGS.check]()
     print("%s passed" % ARGS.check)

@@ -1,6 +1,8 @@
 """The Debian package, as a user gets it: built with cpack from this build,
-it holds both programs, the texture images, the menu entry, the icon and
-the manual page, and depends on the package of every library the programs
+it holds the programs, the texture images, the menu entry, the icon, the
+manual pages, the Blender script, and the copyright file and changelog
+Debian's conventions ask for; Debian's lintian finds no error and no
+warning in it; it depends on the package of every library the programs
 load. Unpacked into a temporary root, its armaton started from an empty
 folder shows the same textured scene as the build tree's armaton started
 beside the images, in windows of the class the menu entry names, and its
@@ -27,13 +29,22 @@ TIMEOUT = 300  # seconds, for building the package and for apt-get
 
 # Everything the package puts on the machine, under /usr.
 FILES = {
-    "usr/bin/armaton", "usr/bin/armaton-export",
+    "usr/bin/armaton", "usr/bin/armaton-export", "usr/bin/armaton-blender",
     "usr/share/armaton/bear.bmp", "usr/share/armaton/fish.bmp",
+    "usr/share/armaton/blender/open-in-blender.py",
     "usr/share/applications/armaton.desktop",
     "usr/share/icons/hicolor/48x48/apps/armaton.png",
     "usr/share/icons/hicolor/128x128/apps/armaton.png",
+    "usr/share/man/man1/armaton.1.gz",
     "usr/share/man/man1/armaton-export.1.gz",
+    "usr/share/man/man1/armaton-blender.1.gz",
+    "usr/share/doc/armaton/copyright",
+    "usr/share/doc/armaton/changelog.gz",
 }
+MAN_ENV = dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8", MAN_DISABLE_SECCOMP="1")
+# The viewer's menus, each item as the program shows it (tests/e2e/harness.py
+# drives them by these names).
+MENU_ITEMS = [item for items in harness.MENUS.values() for item in items]
 
 
 def run(args, **options):
@@ -107,7 +118,40 @@ class PackageTest(FlowTest):
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
         description = self.field("Description")
         self.assertTrue(description.startswith("posable-scene viewer"), description)
-        self.assertIn("armaton-export", description)
+        for program in ("armaton-export", "armaton-blender"):
+            self.assertIn(program, description)
+        # every output, by its name and its file's extension
+        for output in ("ray", "BMP", "PNG", "glTF", ".ray", ".glb"):
+            self.assertRegex(description, r"(?<![\w.])%s\b" % re.escape(output), output)
+        self.assertEqual(self.field("Suggests"), "blender")
+
+    def test_lintian_finds_no_error_and_no_warning(self):
+        if not shutil.which("lintian"):
+            self.fail("lintian is not installed: scripts/test installs it (package lintian)")
+        # Info and pedantic tags are listed in the output, for the record.
+        result = run(["lintian", "--display-info", "--pedantic", "--display-experimental", self.deb])
+        print(result.stdout, file=sys.stderr)
+        tags = re.findall(r"(?m)^([EWIPX]): armaton(?: \w+)?: (.*)$", result.stdout)
+        self.assertEqual([" ".join(t) for t in tags if t[0] in "EW"], [], result.stdout)
+        self.assertNotIn("E:", result.stderr)
+
+    def test_the_doc_folder_holds_the_copyright_file_and_the_changelog(self):
+        with open(self.installed("usr/share/doc/armaton/copyright")) as f:
+            copyright = f.read()
+        # Debian's machine-readable format: its header, then a Files paragraph
+        # with its copyright and licence
+        paragraphs = copyright.strip().split("\n\n")
+        self.assertEqual(paragraphs[0].splitlines()[0],
+                         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertIn("Upstream-Name: Armaton", paragraphs[0].splitlines())
+        files = [p for p in paragraphs if p.startswith("Files: ")]
+        self.assertEqual([p.splitlines()[0] for p in files], ["Files: *"])
+        self.assertRegex(files[0], r"(?m)^Copyright: \d{4}")
+        self.assertRegex(files[0], r"(?m)^License: \S")
+        changelog = checked(["gzip", "-dc", self.installed("usr/share/doc/armaton/changelog.gz")])
+        self.assertEqual(changelog.splitlines()[0], "armaton (%s) unstable; urgency=medium" % SETTINGS.version)
+        parsed = checked(["dpkg-parsechangelog", "-l", "-", "-S", "Version"], input=changelog)
+        self.assertEqual(parsed.strip(), SETTINGS.version)
 
     def test_it_holds_exactly_the_programs_images_menu_entry_icon_and_manual_page(self):
         listed = checked(["dpkg-deb", "-c", self.deb])
@@ -154,24 +198,74 @@ class PackageTest(FlowTest):
                                              "rb") as b:
                 self.assertEqual(a.read(), b.read())
 
-    def test_the_manual_page_renders_and_agrees_with_the_programs_help(self):
-        page = self.installed("usr/share/man/man1/armaton-export.1.gz")
-        rendered = run(["man", "-l", page], env=dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8",
-                                                     MAN_DISABLE_SECCOMP="1"))
-        self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
+    def rendered(self, program):
+        """The program's manual page as man shows it; it renders without a word on standard error."""
+        page = self.installed("usr/share/man/man1/%s.1.gz" % program)
+        rendered = run(["man", "-l", page], env=MAN_ENV)
+        self.assertEqual((rendered.returncode, rendered.stderr), (0, ""), program)
         text = rendered.stdout
+        title = program.upper()
+        self.assertRegex(text, r"(?m)^%s\(1\) " % re.escape(title))
+        self.assertRegex(text, r"(?m)^Armaton %s\s+%s\(1\)$" % (re.escape(SETTINGS.version), re.escape(title)))
+        return text
+
+    def synopsis_is_the_usage(self, text, usage):
+        """The page's synopsis is the usage's first lines, word for word."""
+        synopsis = text[text.index("SYNOPSIS"):text.index("DESCRIPTION")]
+        usage_lines = usage[:usage.index("\n\n")].replace("usage:", "")
+        self.assertEqual(synopsis.split()[1:], usage_lines.split())
+
+    def test_the_viewers_manual_page_renders_and_agrees_with_the_program(self):
+        text = self.rendered("armaton")
+        viewer = self.installed("usr/bin/armaton")
+        without_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        usage = checked([viewer, "--help"], env=without_display)
+        self.assertEqual(checked([viewer, "--version"], env=without_display), "armaton %s\n" % SETTINGS.version)
+        self.synopsis_is_the_usage(text, usage)
+        options = lambda t: set(re.findall(r"(?<![\w-])--[a-z]+", t))
+        self.assertEqual(options(text), options(usage))
+        # Every menu item, and the keys of Pose's.
+        menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
+        for item in MENU_ITEMS:
+            self.assertIn(item, menus)
+        for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"):
+            self.assertIn(key, text[text.index("\nKEYS"):])
+        # Where the textures come from, the question before replacing a file,
+        # and every exit status.
+        self.assertIn("working directory", text)
+        self.assertIn("/usr/share/armaton", text)
+        self.assertIn('"Replace FILE?"', " ".join(text.split()))
+        statuses = text[text.index("EXIT STATUS"):text.index("ENVIRONMENT")]
+        self.assertEqual(re.findall(r"(?m)^\s+([0-9])\s", statuses), ["0", "1"])
+
+    def test_the_blender_wrappers_manual_page_renders_and_agrees_with_its_help(self):
+        text = self.rendered("armaton-blender")
+        wrapper = self.installed("usr/bin/armaton-blender")
+        usage = checked([wrapper, "--help"])
+        self.assertEqual(checked([wrapper, "--version"]), "armaton-blender %s\n" % SETTINGS.version)
+        self.synopsis_is_the_usage(text, usage)
+        options = lambda t: set(re.findall(r"(?<![\w-])--[a-z]+", t))
+        listed = set(re.findall(r"(?m)^  (--[a-z]+)", usage))  # the usage's list of options
+        self.assertEqual(options(text[text.index("\nOPTIONS"):text.index("\nEXIT STATUS")]), listed)
+        nothing = run([wrapper])
+        self.assertEqual((nothing.returncode, nothing.stdout), (2, ""))
+        self.assertEqual(nothing.stderr, usage)
+
+    def test_the_exporters_manual_page_renders_and_agrees_with_the_programs_help(self):
+        text = self.rendered("armaton-export")
         exporter = self.installed("usr/bin/armaton-export")
         usage = checked([exporter, "--help"])
         version = checked([exporter, "--version"]).strip()
         self.assertEqual(version, "armaton-export " + SETTINGS.version)
-        self.assertRegex(text, r"(?m)^ARMATON-EXPORT\(1\) ")
-        self.assertRegex(text, r"(?m)^Armaton %s\s+ARMATON-EXPORT\(1\)$" % re.escape(SETTINGS.version))
         options = lambda t: set(re.findall(r"(?<![\w-])--[a-z]+", t))
         self.assertEqual(options(text), options(usage))
-        # The synopsis: the usage's first lines, word for word.
-        synopsis = text[text.index("SYNOPSIS"):text.index("DESCRIPTION")]
-        usage_lines = usage[:usage.index("\n\n")].replace("usage:", "")
-        self.assertEqual(synopsis.split()[1:], usage_lines.split())
+        self.synopsis_is_the_usage(text, usage)
+        # A whole cycle of the animation is 1200 frames: an example that
+        # calls fewer a whole cycle misleads.
+        for claim in re.findall(r"(?is)whole\s+cycle.{0,200}", text):
+            frames = re.search(r"--frames (\d+):(\d+)", claim)
+            if frames:
+                self.assertEqual(int(frames.group(2)) - int(frames.group(1)) + 1, 1200, claim)
         # Every exit status, and where the textures come from.
         statuses = text[text.index("EXIT STATUS"):text.index("ENVIRONMENT")]
         self.assertEqual(re.findall(r"(?m)^\s+([0-9])\s", statuses), ["0", "1", "2"])

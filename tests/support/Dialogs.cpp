@@ -28,7 +28,11 @@ void watch(void*) {
         std::string text;
         collectLabels(dialog, text);
         messages.push_back(text);
-        dialog->hide();
+        // As the close button does: the toolkit's answer for it is the first
+        // button's. Hiding the window alone would leave the answer to
+        // whatever the previous question was answered.
+        dialog->do_callback();
+        if (dialog->shown()) dialog->hide();
     }
     Fl::repeat_timeout(0.02, watch);
 }

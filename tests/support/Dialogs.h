@@ -1,7 +1,10 @@
-// Test support: answers the toolkit's message boxes (fl_alert: modal windows
-// without a title) so that a test of a failure path does not wait for a
-// person, and remembers their messages. Titled modal windows, such as the
-// file chooser, are left alone.
+// Test support: answers the toolkit's message boxes (fl_alert and the
+// questions of fl_choice: modal windows without a title) so that a test of a
+// failure path does not wait for a person, and remembers their messages.
+// Each is closed as the window system's close button closes it, which
+// answers a question with its first button: a save's "Replace ...?" is
+// answered Cancel. Titled modal windows, such as the file chooser, are left
+// alone.
 #pragma once
 
 #include <string>
