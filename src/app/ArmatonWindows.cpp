@@ -202,7 +202,7 @@ bool ArmatonWindows::storePositionFile(const char* path) {
 }
 
 bool ArmatonWindows::saveGltfScene(const char* path) {
-    const CommandResult result = writeGltfFile(*view, path, DrawState::instance().quality);
+    const CommandResult result = writeGltfFile(*view, path, view->drawState().quality);
     tell(gltfReport(result, path));
     return result.written();
 }
@@ -246,12 +246,12 @@ void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
 }
 
 void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {
-    setDrawMode(fromData(data));
+    view->drawState().drawMode = fromData(data);
     view->redraw();
 }
 
 void ArmatonWindows::chooseQuality(Fl_Widget*, void* data) {
-    setQuality(fromData(data));
+    view->drawState().quality = fromData(data);
     view->redraw();
 }
 

@@ -65,6 +65,18 @@ int ArmatonView::handle(int event) {
     return 1;
 }
 
+void ArmatonView::drawScene(const SceneSinks&, const Matrix4&) {}
+
+Matrix4 ArmatonView::viewMatrix() { return camera->viewMatrix(); }
+
+Pose ArmatonView::pose() const {
+    Pose pose = Pose::initial();
+    if (controls)
+        for (int i = 0; i < ControlCount; ++i) pose.controls[i] = controls->controlValue(i);
+    pose.camera = camera->pose();
+    return pose;
+}
+
 void ArmatonView::draw() {
     // One-time state for a new context or a changed size.
     if (!valid()) {
