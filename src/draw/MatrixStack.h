@@ -9,6 +9,20 @@
 
 #include <vector>
 
+// Told of every operation of a stack, in order, with its arguments: a test
+// replays them on OpenGL's own stack and compares the two.
+class MatrixStackObserver {
+public:
+    virtual ~MatrixStackObserver() = default;
+    virtual void loaded(const Matrix4& m) = 0;
+    virtual void multiplied(const Matrix4& m) = 0;
+    virtual void translated(double x, double y, double z) = 0;
+    virtual void rotated(double degrees, double x, double y, double z) = 0;
+    virtual void scaled(double x, double y, double z) = 0;
+    virtual void pushed() = 0;
+    virtual void popped() = 0;
+};
+
 class MatrixStack {
 public:
     explicit MatrixStack(const Matrix4& base = Matrix4());
@@ -16,8 +30,8 @@ public:
     const Matrix4& top() const { return stack.back(); }
     int depth() const { return static_cast<int>(stack.size()); }  // 1 with nothing pushed
 
-    void load(const Matrix4& m) { stack.back() = m; }
-    void multiply(const Matrix4& m) { stack.back() = stack.back() * m; }  // m applies first
+    void load(const Matrix4& m);
+    void multiply(const Matrix4& m);  // m applies first
     void translate(double x, double y, double z);
     void rotate(double degrees, double x, double y, double z);  // as glRotated
     void scale(double x, double y, double z);
@@ -25,8 +39,11 @@ public:
     void push();  // a copy of the top on top
     void pop();   // back to the matching push; the base is never popped
 
+    void setObserver(MatrixStackObserver* observer) { this->observer = observer; }  // not owned; null: none
+
 private:
     std::vector<Matrix4> stack;
+    MatrixStackObserver* observer = nullptr;
 };
 
 // push() for the scope: the figure code indents between its braces, so that
