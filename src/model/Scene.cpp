@@ -7,6 +7,10 @@
 
 void drawBearFishScene(const Pose& pose, AnimationState animation, const Matrix4& base, const SceneSinks& sinks) {
     Figure f(pose, animation, sinks, base);
+    drawBearFishScene(f);
+}
+
+void drawBearFishScene(Figure& f) {
     f.setAmbientColor(1, 1, 1);
     f.setDiffuseColor(0.5f, 0.5f, 0.0f);
     drawBear(f);

@@ -11,3 +11,8 @@
 #include "model/Pose.h"
 
 void drawBearFishScene(const Pose& pose, AnimationState animation, const Matrix4& base, const SceneSinks& sinks);
+
+class Figure;
+// The same onto a figure made by the caller (for one that watches its
+// placements, for instance).
+void drawBearFishScene(Figure& f);
