@@ -213,6 +213,34 @@ TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainA
     app.animationEnabled = false;
 }
 
+// The animation's pace: the timer re-arms itself 0.025 s after each tick and
+// each tick with the animation on draws one frame, so ten frames take at
+// least a quarter of a second. A timer never fires early; how late it fires
+// depends on the machine, so no upper bound is checked, only that it ticks.
+TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsAFrame) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_EQ(AnimationTickSeconds, 0.025);
+    Fl::remove_timeout(animationTick);
+    stopDismissingDialogs();  // no other timer may draw
+    app.animationEnabled = true;
+    windows.view->redraw();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    animationTick(nullptr);  // the first tick, as run() starts it
+    EXPECT_TRUE(Fl::has_timeout(animationTick));
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);  // its frame
+    const int first = windows.view->animation.frame;
+    const auto start = std::chrono::steady_clock::now();
+    while (windows.view->animation.frame < first + 10 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        Fl::wait(1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(windows.view->animation.frame, first + 10) << "the timer stopped ticking";
+    EXPECT_GE(seconds, 10 * AnimationTickSeconds - 0.002) << "ten frames drawn faster than ten ticks";
+    Fl::remove_timeout(animationTick);
+    app.animationEnabled = false;
+}
+
 TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindow) {
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();

@@ -10,6 +10,8 @@
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Value_Slider.H>
 #include <gtest/gtest.h>
 #include <climits>
 #include <cmath>
@@ -130,6 +132,25 @@ TEST_F(AnimationTest, EveryModelDrawAdvancesTheCounterByOne) {
     EXPECT_EQ(view().animation.frame, before + 3);
     ASSERT_TRUE(windows.saveGltfScene(dir.file("one.glb").c_str()));
     EXPECT_EQ(view().animation.frame, before + 4);
+}
+
+// Draws of any cause advance the clock: with the animation on, moving a
+// slider draws the next frame at once, so the animation speeds up while it moves.
+TEST_F(AnimationTest, ASliderMoveDrawsTheNextFrame) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    app.animationEnabled = true;
+    view().animation.running = true;
+    Fl::flush();
+    for (int move = 1; move <= 3; ++move) {
+        const int before = view().animation.frame;
+        app.getSlider(NeckFrontAngle)->value(10 * move);
+        app.getSlider(NeckFrontAngle)->do_callback();
+        Fl::flush();  // the toolkit draws the damaged view
+        EXPECT_EQ(view().animation.frame, before + 1) << "move " << move;
+    }
+    EXPECT_TRUE(windows.view->animation.running);
+    app.animationEnabled = false;
 }
 
 TEST_F(AnimationTest, TheExportedLimbsFollowAnimate) {

@@ -1,8 +1,10 @@
 // The viewer's ray export (File > Save Raytracer File): the view's next
 // frame with the camera's viewing transform under every record; two exports
-// of an unchanged pose are identical and each draws the bear once.
+// of an unchanged pose are identical and each draws the bear once, so that
+// during the animation the file holds the frame after the one on screen.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "app/FileCommands.h"
 #include "support/AppFixture.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
@@ -48,4 +50,20 @@ TEST_F(RayExport, OrbitingChangesEveryTransformButNotTheHeader) {
     const size_t header = before.find("transform(");
     ASSERT_NE(header, std::string::npos);
     EXPECT_EQ(before.substr(0, header), after.substr(0, header));
+}
+
+// The export draws the bear once more: during the animation it writes the
+// frame after the one on screen, the same file as the pose's next frame
+// written without a view.
+TEST_F(RayExport, DuringTheAnimationAnExportIsTheNextFrame) {
+    ArmatonView& view = *windows->view;
+    view.animation.running = true;
+    view.animation.frame = 41;
+    const std::string exported = exportRayText(dir.file("viewer.ray"));
+    EXPECT_EQ(view.animation.frame, 42);
+    const Pose pose = ArmatonApplication::instance().currentPose();
+    ASSERT_TRUE(writeRayFile(pose, AnimationState{true, 42}, dir.file("next.ray").c_str()).written());
+    ASSERT_TRUE(writeRayFile(pose, AnimationState{true, 41}, dir.file("shown.ray").c_str()).written());
+    EXPECT_EQ(exported, readFileText(dir.file("next.ray")));
+    EXPECT_NE(exported, readFileText(dir.file("shown.ray")));
 }
