@@ -5,7 +5,6 @@
 #include "app/ArmatonWindows.h"
 #include "app/ControlSlider.h"
 #include "app/RedrawPacing.h"
-#include "model/Animation.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -34,7 +33,6 @@ ArmatonApplication& ArmatonApplication::instance() {
 
 void ArmatonApplication::destroyInstance() {
     Fl::remove_timeout(animationTick);
-    if (application && controlSource() == application) setControlSource(nullptr);
     delete application;
     application = nullptr;
 }
@@ -85,13 +83,23 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
     modelWindow->begin();
     windows->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
     windows->view->setGestureListener(this);
+    windows->view->controls = this;  // the model draws what the sliders hold
     modelWindow->resizable(windows->view);
     modelWindow->end();
 
     history.clear();
     showHistory();
+}
 
-    setControlSource(this);  // the model draws what the sliders hold
+void ArmatonApplication::reset() {
+    Fl::remove_timeout(animationTick);
+    animationEnabled = false;
+    if (!windows) return;
+    windows->reset();
+    windows->view->controls = this;  // a test may have pointed the view at a pose of its own
+    for (int i = 0; i < numControls; ++i) hideControl(i);
+    applyPose(Pose::initial());
+    clearHistory();
 }
 
 int ArmatonApplication::run() {
@@ -204,9 +212,9 @@ void ArmatonApplication::onAnimationTick() {
         // Not a plain redraw(): the loop would sleep out, after the frame,
         // a wait it computed before drawing it (see RedrawPacing.h).
         redrawWithoutStaleWait(*windows->view);
-        animating = true;
+        windows->view->animation.running = true;
     } else {
-        animating = false;
+        windows->view->animation.running = false;
     }
 }
 

@@ -6,7 +6,6 @@
 #include "app/Progress.h"
 #include "draw/DrawState.h"
 #include "model/AnimatedJoints.h"
-#include "model/Animation.h"
 #include "model/Controls.h"
 #include "view/BearFishModel.h"
 #include "view/OrbitCamera.h"
@@ -75,12 +74,13 @@ ExportJob ExportPlan::job(long long index) const {
 
 BatchExporter::BatchExporter(std::ostream& messages) : messages(messages) {}
 
-BatchExporter::~BatchExporter() {
-    if (controlSource() == &poseControls) setControlSource(nullptr);
-    delete window;
-}
+BatchExporter::~BatchExporter() { delete window; }
 
 bool BatchExporter::prepare(const ExportOptions& options) {
+    aspect = static_cast<double>(options.width) / options.height;
+    // Ray files and glTF scenes are written from the pose alone: only
+    // pictures need a window and OpenGL.
+    if (!options.needsDisplay()) return true;
     // The view fills its window, so the picture has the window's size. The
     // window is placed beyond the screen's top-left corner and kept from the
     // window manager, which would otherwise place it in sight. It is made
@@ -98,9 +98,11 @@ bool BatchExporter::prepare(const ExportOptions& options) {
     // can choose another: Flat Shaded and Wireframe light every piece with
     // the material its last Normal frame left in GL. So the first frame here
     // is drawn in Normal mode too, and the chosen mode is set after it.
-    setDrawMode(Normal);
-    setQuality(options.quality);
-    setControlSource(&poseControls);
+    view->drawState().drawMode = Normal;
+    view->drawState().quality = options.quality;
+    view->controls = &poseControls;
+    // The pose comes from the pose's "ANIMATE", never from the clock.
+    view->animation.running = false;
 
     window->set_override();
     Fl::visual(FL_DOUBLE);
@@ -115,9 +117,7 @@ bool BatchExporter::prepare(const ExportOptions& options) {
     }
     view->make_current();
     view->draw();  // that Normal frame, into the back buffer, whether or not the flush drew one
-    setDrawMode(options.drawMode);
-    // The pose comes from the pose's "ANIMATE", never from the clock.
-    animating = false;
+    view->drawState().drawMode = options.drawMode;
     return true;
 }
 
@@ -151,19 +151,20 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
                 for (long long i = 0; i < perPose; ++i) frames.push_back(options.frames.frame(i));
                 long long next = firstJob;
                 result = writeGltfAnimation(
-                    *view, gltfPath.c_str(), options.gltfQuality(), frames,
+                    frames,
                     [&](int) {
                         const ExportJob job = plan.job(next++);
                         poseFrame(job);
                         writeJobFiles(job);
+                        return pose;
                     },
-                    [&] { bar.frameDone(); });
+                    aspect, gltfPath.c_str(), options.gltfQuality(), [&] { bar.frameDone(); });
                 // Not created: no frame was drawn, so the other files are still to write.
                 framesDone = result.status != CommandResult::Status::NotCreated;
             } else {
                 poseFrame(first);
                 writeJobFiles(first);
-                result = writeGltfFile(*view, gltfPath.c_str(), options.gltfQuality());
+                result = writeGltfFile(pose, AnimationState{}, aspect, gltfPath.c_str(), options.gltfQuality());
                 bar.frameDone();
                 framesDone = true;
             }
@@ -184,8 +185,7 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
 
 void BatchExporter::poseFrame(const ExportJob& job) {
     if (job.animated) pose.controls[AnimateFrame] = animateValueForFrame(job.frame);
-    view->camera->setPose(pose.camera);
-    animating = false;
+    if (view) view->camera->setPose(pose.camera);
 }
 
 void BatchExporter::writeJobFiles(const ExportJob& job) {
@@ -215,7 +215,7 @@ bool BatchExporter::loadPose(const std::string& path) {
 }
 
 bool BatchExporter::writeRay(const std::string& path) {
-    return fileWritten(writeRayFile(*view, path.c_str()), "ray file", path);
+    return fileWritten(writeRayFile(pose, AnimationState{}, path.c_str()), "ray file", path);
 }
 
 bool BatchExporter::writeBitmap(const std::string& path) {

@@ -3,8 +3,8 @@
 // and writes the ray file and/or the pictures through the same file commands
 // as the viewer's File and Export menus, and the pose's glTF scene (with
 // frames: one file holding the animation), reporting failures as lines of
-// its own instead of dialogs. The scene is drawn in a window of its own, out
-// of sight.
+// its own instead of dialogs. Pictures are drawn in a window of its own, out
+// of sight; ray files and glTF scenes need no window.
 #pragma once
 
 #include "app/ExportOptions.h"
@@ -64,16 +64,16 @@ public:
     BatchExporter(const BatchExporter&) = delete;
     BatchExporter& operator=(const BatchExporter&) = delete;
 
-    // Opens the scene's window at the picture's size out of sight, sets mode
-    // and quality and turns the timed animation off. False, with a message,
-    // when OpenGL cannot draw there.
+    // For pictures, opens the scene's window at the picture's size out of
+    // sight and sets mode and quality (ray files and glTF scenes need no
+    // window). False, with a message, when OpenGL cannot draw there.
     bool prepare(const ExportOptions& options);
 
     // Writes every job's files; a failed pose or file is reported and the
     // rest still written. Returns the exit status: 0 all written, 1 otherwise.
     int run(const ExportOptions& options, bool terminal);
 
-    ArmatonView* getView() const { return view; }  // null before prepare()
+    ArmatonView* getView() const { return view; }  // null before prepare(), and without pictures
 
 private:
     bool loadPose(const std::string& path);            // into `pose`; false: reported
@@ -90,6 +90,7 @@ private:
     std::ostream& messages;
     Fl_Window* window = nullptr;  // owned; holds the view
     ArmatonView* view = nullptr;
+    double aspect = 340.0 / 296.0;  // the pictures' width / height, which the glTF camera frames
     Pose pose = Pose::initial();  // what the scene is drawn from
     PoseControls poseControls{pose};
     Progress* progress = nullptr;  // the running export's, while run() runs

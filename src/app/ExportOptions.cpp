@@ -124,6 +124,8 @@ std::string checkCombination(const ExportOptions& o) {
 
 }  // namespace
 
+bool ExportOptions::needsDisplay() const { return !bitmapOutput.empty() || !pngOutput.empty(); }
+
 ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
     ExportOptions o;
     bool optionsEnded = false;

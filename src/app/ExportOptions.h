@@ -38,6 +38,8 @@ struct ExportOptions {
     // The glTF scene's tessellation: --quality when given, else High (the
     // pictures keep the viewer's start-up Medium).
     int gltfQuality() const { return qualityGiven ? quality : High; }
+    // Pictures are drawn by OpenGL, which needs a display; the other outputs do not.
+    bool needsDisplay() const;
 };
 
 struct ParsedArguments {

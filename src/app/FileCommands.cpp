@@ -12,9 +12,6 @@
 #include "view/FrameCapture.h"
 #include "view/OrbitCamera.h"
 
-#include <GL/gl.h>
-#include <cmath>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>  // for: strerror()
@@ -37,58 +34,24 @@ bool isFolder(const char* path) {
 
 constexpr double AnimationFramesPerSecond = 40.0;  // the viewer's animation timer
 
-// One draw of the scene onto the identity, recorded: every piece's and
-// joint's matrix is then its world matrix.
-SceneRecording recordWorldScene(ArmatonView& view) {
-    if (view.shown()) view.make_current();
+// One frame of a pose recorded in world space: every piece's and joint's
+// placement is its world placement.
+SceneRecording recordWorldScene(const Pose& pose, AnimationState animation) {
     SceneRecorder recorder;
-    {
-        SceneSinkSwap swap(glSceneSink(), recorder);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        drawBearFishScene();
-        glPopMatrix();
-    }
+    drawBearFishScene(pose, animation, Matrix4(), SceneSinks{&recorder});
     return recorder.take();
 }
 
-// The view's camera: at the orbit camera's eye, looking at its look-at
-// point with its up vector, as gluLookAt places it.
-GltfCamera viewCamera(ArmatonView& view) {
-    OrbitCamera& camera = *view.camera;
-    if (camera.isDirty()) camera.updateViewingParameters();
-    const Vec3 eye = camera.getPosition(), centre = camera.getLookAt(), up = camera.getUp();
-    double f[3] = {double(centre.x) - eye.x, double(centre.y) - eye.y, double(centre.z) - eye.z};
-    const double fn = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+// The camera of a pose: at the orbit camera's eye, looking at its look-at
+// point with its up vector; its placement is the inverse of the viewing
+// transform.
+GltfCamera poseCamera(const CameraPose& pose, double aspect) {
     GltfCamera result{};
-    double s[3] = {1, 0, 0}, u[3] = {0, 1, 0}, back[3] = {0, 0, 1};
-    if (fn > 0) {
-        for (double& c : f) c /= fn;
-        double side[3] = {f[1] * up.z - f[2] * up.y, f[2] * up.x - f[0] * up.z, f[0] * up.y - f[1] * up.x};
-        const double sn = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
-        if (sn > 0) {
-            for (int i = 0; i < 3; ++i) s[i] = side[i] / sn;
-            u[0] = s[1] * f[2] - s[2] * f[1];
-            u[1] = s[2] * f[0] - s[0] * f[2];
-            u[2] = s[0] * f[1] - s[1] * f[0];
-            for (int i = 0; i < 3; ++i) back[i] = -f[i];
-        }
-    }
-    double* m = result.world;  // columns: screen right, screen up, backwards, the eye
-    for (int i = 0; i < 3; ++i) {
-        m[i] = s[i];
-        m[4 + i] = u[i];
-        m[8 + i] = back[i];
-        m[12 + i] = 0;
-        m[4 * i + 3] = 0;
-    }
-    m[12] = eye.x;
-    m[13] = eye.y;
-    m[14] = eye.z;
-    m[15] = 1;
+    Matrix4 world;
+    if (!viewingTransform(pose).invertAffine(world)) world = Matrix4();
+    for (int i = 0; i < 16; ++i) result.world[i] = world.m[i];
     result.yfov = ArmatonView::FieldOfView * 3.14159265358979323846 / 180.0;
-    result.aspect = static_cast<double>(view.w()) / view.h();
+    result.aspect = aspect;
     result.znear = ArmatonView::NearPlane;
     result.zfar = ArmatonView::FarPlane;
     return result;
@@ -105,19 +68,10 @@ GltfLight viewLight(const char* name, const float* position, const float* diffus
     return light;
 }
 
-int divisionsFor(int quality) {
-    DrawState& state = DrawState::instance();
-    const int saved = state.quality;
-    state.quality = quality;
-    const int divisions = qualityDivisions();
-    state.quality = saved;
-    return divisions;
-}
-
-GltfScene sceneFrame(ArmatonView& view, int quality) {
+GltfScene sceneFrame(const CameraPose& camera, double aspect, int quality) {
     GltfScene scene;
-    scene.divisions = divisionsFor(quality);
-    scene.camera = viewCamera(view);
+    scene.divisions = qualityDivisions(quality);
+    scene.camera = poseCamera(camera, aspect);
     scene.lights.push_back(viewLight("Light 0", ArmatonView::light0Position, ArmatonView::light0Diffuse));
     scene.lights.push_back(viewLight("Light 1", ArmatonView::light1Position, ArmatonView::light1Diffuse));
     scene.generator = std::string("Armaton ") + ARMATON_VERSION;
@@ -151,14 +105,32 @@ std::string CommandResult::reason() const {
     return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
 }
 
-CommandResult writeRayFile(ArmatonView& view, const char* path) {
+namespace {
+
+// A ray file of one frame that `draw` hands to the writer it is given.
+CommandResult writeRay(const char* path, const std::function<void(RayFileWriter&)>& draw) {
+    RayFileWriter writer;
     errno = 0;
-    if (!beginRayFile(path)) return failed(CommandResult::Status::NotCreated, errno);
-    if (view.shown()) view.make_current();
-    view.draw();  // every primitive writes its record instead of drawing
+    if (!writer.open(path)) return failed(CommandResult::Status::NotCreated, errno);
+    draw(writer);
     errno = 0;
-    if (!closeRayFile()) return failed(CommandResult::Status::NotWritten, errno);
+    if (!writer.commit()) return failed(CommandResult::Status::NotWritten, errno);
     return CommandResult();
+}
+
+}  // namespace
+
+CommandResult writeRayFile(ArmatonView& view, const char* path) {
+    return writeRay(path, [&](RayFileWriter& writer) {
+        SceneSinkSwap swap(view.sinks, view.drawer, writer);  // records where the view would draw
+        view.drawScene(view.sinks, view.viewMatrix());
+    });
+}
+
+CommandResult writeRayFile(const Pose& pose, AnimationState animation, const char* path) {
+    return writeRay(path, [&](RayFileWriter& writer) {
+        drawBearFishScene(pose, animation, viewingTransform(pose.camera), SceneSinks{&writer});
+    });
 }
 
 CommandResult writeBitmapFile(ArmatonView& view, const char* path) {
@@ -179,22 +151,37 @@ CommandResult writeGltfFile(ArmatonView& view, const char* path, int quality) {
     AtomicFile file;
     const CommandResult opened = openOutput(file, path);
     if (!opened.written()) return opened;
-    GltfScene scene = sceneFrame(view, quality);
-    scene.frames.push_back(recordWorldScene(view));
+    GltfScene scene = sceneFrame(view.camera->pose(), static_cast<double>(view.w()) / view.h(), quality);
+    SceneRecorder recorder;
+    view.drawScene(SceneSinks{&recorder}, Matrix4());  // world space
+    scene.frames.push_back(recorder.take());
     return saveGlb(scene, file);
 }
 
-CommandResult writeGltfAnimation(ArmatonView& view, const char* path, int quality, const std::vector<int>& frames,
-                                 const std::function<void(int)>& poseFrame,
-                                 const std::function<void()>& frameDone) {
+CommandResult writeGltfFile(const Pose& pose, AnimationState animation, double aspect, const char* path,
+                            int quality) {
     AtomicFile file;
     const CommandResult opened = openOutput(file, path);
     if (!opened.written()) return opened;
-    GltfScene scene = sceneFrame(view, quality);
+    GltfScene scene = sceneFrame(pose.camera, aspect, quality);
+    scene.frames.push_back(recordWorldScene(pose, animation));
+    return saveGlb(scene, file);
+}
+
+CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::function<Pose(int)>& poseOf,
+                                 double aspect, const char* path, int quality, const std::function<void()>& frameDone) {
+    AtomicFile file;
+    const CommandResult opened = openOutput(file, path);
+    if (!opened.written()) return opened;
+    if (frames.empty()) return failed(CommandResult::Status::NotWritten, EINVAL);
+    GltfScene scene;
     scene.frames.reserve(frames.size());
     for (int frame : frames) {
-        poseFrame(frame);
-        scene.frames.push_back(recordWorldScene(view));
+        const Pose pose = poseOf(frame);  // once per frame: the caller may count them
+        if (scene.frames.empty()) {
+            scene = sceneFrame(pose.camera, aspect, quality);
+        }
+        scene.frames.push_back(recordWorldScene(pose, AnimationState{}));
         scene.times.push_back((frame - frames.front()) / AnimationFramesPerSecond);
         frameDone();
     }

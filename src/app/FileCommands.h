@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/PositionFile.h"
+#include "model/Animation.h"
 #include "model/Pose.h"
 
 #include <functional>
@@ -35,9 +36,14 @@ struct CommandResult {
     std::string reason() const;
 };
 
-// The scene as the view would draw it now, as a ray file. The view's context
-// is made current when the view is shown.
+// The view's next frame as a ray file: its clock advances once and the
+// writer stands in the drawer's place among the view's sinks for that frame
+// (observers attached to the view see its pieces). No OpenGL.
 CommandResult writeRayFile(ArmatonView& view, const char* path);
+
+// One frame of the scene, for a pose (its camera places the view) and an
+// animation state, as a ray file. No window, no OpenGL.
+CommandResult writeRayFile(const Pose& pose, AnimationState animation, const char* path);
 
 // One frame of the view, rendered into its back buffer, as a 24-bit BMP of
 // the view's size. The view must be shown.
@@ -46,20 +52,25 @@ CommandResult writeBitmapFile(ArmatonView& view, const char* path);
 // The same frame as writeBitmapFile, as an 8-bit RGB PNG.
 CommandResult writePngFile(ArmatonView& view, const char* path);
 
-// The scene as the view would draw it now, in Normal mode, as a binary glTF
-// (.glb): drawn in world space (the camera's viewing transform left out),
-// with the view's camera (its field of view and the view's aspect) and its
-// two lights. `quality` (a Quality) sets the tessellation. The view's
-// context is made current when the view is shown.
+// The scene as the view would draw it now (its next frame), in Normal mode,
+// as a binary glTF (.glb): drawn in world space (the camera's viewing
+// transform left out), with the view's camera (its field of view and the
+// view's aspect) and its two lights. `quality` (a Quality) sets the
+// tessellation.
 CommandResult writeGltfFile(ArmatonView& view, const char* path, int quality);
 
+// The same for a pose and an animation state, the camera framing a picture
+// of `aspect` (width / height). No window, no OpenGL.
+CommandResult writeGltfFile(const Pose& pose, AnimationState animation, double aspect, const char* path,
+                            int quality);
+
 // An animation as one binary glTF: for each of `frames` (animation frames,
-// increasing), `poseFrame(frame)` poses the scene and the scene is recorded;
+// increasing) the scene of `poseOf(frame)` (the animation off) is recorded;
 // the nodes' motion is sampled at 40 frames a second from the first frame.
-// `frameDone` is called after each frame is recorded (for a progress bar).
-CommandResult writeGltfAnimation(ArmatonView& view, const char* path, int quality, const std::vector<int>& frames,
-                                 const std::function<void(int)>& poseFrame,
-                                 const std::function<void()>& frameDone);
+// The camera is the first frame's pose's. `frameDone` is called after each
+// frame is recorded (for a progress bar). No window, no OpenGL.
+CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::function<Pose(int)>& poseOf,
+                                 double aspect, const char* path, int quality, const std::function<void()>& frameDone);
 
 // The pose as a position file.
 CommandResult writePositionFile(const Pose& pose, const char* path);

@@ -1,8 +1,8 @@
-// The OpenGL drawer: each piece in immediate mode, in its local frame at the
-// current modelview matrix, the curved ones tessellated by the quality.
-#include "draw/SceneSink.h"
+// The OpenGL drawer: each piece in immediate mode, in its local frame at its
+// placement, the curved ones tessellated by the quality.
+#include "draw/GlSceneSink.h"
 
-#include "draw/DrawState.h"  // for: qualityDivisions()
+#include "draw/PieceMesh.h"  // for: boxFaces, triangleNormal()
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -32,42 +32,17 @@ private:
     GLUquadric* q;
 };
 
-// Saves the matrix mode and the modelview matrix for the scope; a piece
-// leaves both as it found them.
+// Saves the modelview matrix for the scope: the box's scale and the top
+// cap's lift apply to one surface only.
 class ModelviewScope {
 public:
-    ModelviewScope() {
-        glGetIntegerv(GL_MATRIX_MODE, &savemode);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-    }
-    ~ModelviewScope() {
-        glPopMatrix();
-        glMatrixMode(static_cast<GLenum>(savemode));
-    }
+    ModelviewScope() { glPushMatrix(); }
+    ~ModelviewScope() { glPopMatrix(); }
     ModelviewScope(const ModelviewScope&) = delete;
     ModelviewScope& operator=(const ModelviewScope&) = delete;
-
-private:
-    GLint savemode = GL_MODELVIEW;
 };
 
-struct BoxFace {
-    double normal[3];
-    double vertices[4][3];  // counter-clockwise seen from outside
-};
-
-const BoxFace boxFaces[6] = {
-    {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
-    {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
-    {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
-    {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
-    {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
-    {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
-};
-
-void drawSphereGeometry(double r) {
-    const int divisions = qualityDivisions();
+void drawSphereGeometry(double r, int divisions) {
     Quadric quadric;
     if (quadric.get()) gluSphere(quadric.get(), r, divisions, divisions);
 }
@@ -78,13 +53,12 @@ void drawBoxGeometry(double x, double y, double z) {
     glBegin(GL_QUADS);
     for (const BoxFace& face : boxFaces) {
         glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
-        for (const auto& v : face.vertices) glVertex3d(v[0], v[1], v[2]);
+        for (const auto& v : face.corners) glVertex3d(v[0], v[1], v[2]);
     }
     glEnd();
 }
 
-void drawCylinderGeometry(double h, double r1, double r2) {
-    const int divisions = qualityDivisions();
+void drawCylinderGeometry(double h, double r1, double r2, int divisions) {
     {
         Quadric side;
         if (side.get()) gluCylinder(side.get(), r1, r2, h, divisions, divisions);
@@ -102,34 +76,46 @@ void drawCylinderGeometry(double h, double r1, double r2) {
 }
 
 void drawTriangleGeometry(const double* p) {
-    // The normal u x v is left unnormalised (its length is twice the area);
+    // The normal is left unnormalised (its length is twice the area);
     // GL_NORMALIZE makes it a unit vector for lighting.
-    const double ux = p[3] - p[0], uy = p[4] - p[1], uz = p[5] - p[2];
-    const double vx = p[6] - p[0], vy = p[7] - p[1], vz = p[8] - p[2];
+    const Vector3 n = triangleNormal(p);
     glBegin(GL_TRIANGLES);
-    glNormal3d(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+    glNormal3d(n.x, n.y, n.z);
     glVertex3d(p[0], p[1], p[2]);
     glVertex3d(p[3], p[4], p[5]);
     glVertex3d(p[6], p[7], p[8]);
     glEnd();
 }
 
-class GlSceneSink : public SceneSink {
-public:
-    void piece(const ScenePiece& piece) override {
-        const double* s = piece.size;
-        switch (piece.shape) {
-        case PieceShape::Sphere: drawSphereGeometry(s[0]); break;
-        case PieceShape::Box: drawBoxGeometry(s[0], s[1], s[2]); break;
-        case PieceShape::Cylinder: drawCylinderGeometry(s[0], s[1], s[2]); break;
-        case PieceShape::Triangle: drawTriangleGeometry(s); break;
-        }
+// The piece's colours: in Normal mode as the front-and-back material; in the
+// other modes only as the current colour, which does not show (lighting
+// stays on and colour material off), so those modes keep the material that
+// the last Normal frame left.
+void applyMaterial(const Material& material, int drawMode) {
+    if (drawMode == Normal) {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.ambient);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
+    } else {
+        glColor3f(material.diffuse[0], material.diffuse[1], material.diffuse[2]);
     }
-};
+}
 
 }  // namespace
 
-SceneSink& glSceneSink() {
-    static GlSceneSink sink;
-    return sink;
+void GlSceneSink::piece(const ScenePiece& piece) {
+    applyDrawMode(state.drawMode);
+    applyMaterial(piece.material, state.drawMode);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(piece.placement.m);
+    const bool textured = textures.bind(piece.texture);
+    if (textured) glEnable(GL_TEXTURE_2D);
+    const double* s = piece.size;
+    const int divisions = qualityDivisions(state.quality);
+    switch (piece.shape) {
+    case PieceShape::Sphere: drawSphereGeometry(s[0], divisions); break;
+    case PieceShape::Box: drawBoxGeometry(s[0], s[1], s[2]); break;
+    case PieceShape::Cylinder: drawCylinderGeometry(s[0], s[1], s[2], divisions); break;
+    case PieceShape::Triangle: drawTriangleGeometry(s); break;
+    }
+    if (piece.texture != PieceTexture::None) glDisable(GL_TEXTURE_2D);
 }

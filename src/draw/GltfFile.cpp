@@ -410,7 +410,7 @@ private:
             std::vector<Affine> jointWorld;
             std::vector<Affine> jointInverse;
             for (size_t j = 0; j < jointCount; ++j) {
-                jointWorld.push_back(Affine::fromColumnMajor(frame.joints[j].matrix));
+                jointWorld.push_back(Affine::fromColumnMajor(frame.joints[j].matrix.m));
                 jointInverse.push_back(inverse(jointWorld.back()));
             }
             for (size_t j = 0; j < jointCount; ++j) {
@@ -418,7 +418,7 @@ private:
                 plan[j].local.push_back(parent < 0 ? jointWorld[j] : jointInverse[static_cast<size_t>(parent)] * jointWorld[j]);
             }
             for (size_t p = 0; p < frame.pieces.size(); ++p) {
-                const Affine world = Affine::fromColumnMajor(frame.pieces[p].matrix);
+                const Affine world = Affine::fromColumnMajor(frame.pieces[p].matrix.m);
                 const int joint = frame.pieces[p].joint;
                 plan[jointCount + p].local.push_back(joint < 0 ? world : jointInverse[static_cast<size_t>(joint)] * world);
             }
@@ -507,7 +507,8 @@ private:
     // ---- meshes and materials
 
     int materialFor(const RecordedPiece& piece) {
-        const int texture = textureFor(piece.texture);
+        const char* file = textureFileName(piece.texture);
+        const int texture = textureFor(file ? file : "");
         const auto key = std::make_tuple(piece.diffuse[0], piece.diffuse[1], piece.diffuse[2], texture);
         auto found = materials.find(key);
         if (found != materials.end()) return found->second;
@@ -515,7 +516,7 @@ private:
         char name[96];
         std::snprintf(name, sizeof name, "diffuse %g %g %g%s%s", static_cast<double>(piece.diffuse[0]),
                       static_cast<double>(piece.diffuse[1]), static_cast<double>(piece.diffuse[2]),
-                      texture >= 0 ? " " : "", texture >= 0 ? piece.texture.c_str() : "");
+                      texture >= 0 ? " " : "", texture >= 0 ? file : "");
         m.name = name;
         m.pbrMetallicRoughness.baseColorFactor =
             doubles({piece.diffuse[0], piece.diffuse[1], piece.diffuse[2], 1.0});

@@ -226,23 +226,24 @@ PieceMesh diskMesh(double r, int divisions, bool facingUp) {
     return builder.take();
 }
 
+const BoxFace boxFaces[6] = {
+    {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+    {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+    {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
+    {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+    {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+    {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+};
+
 PieceMesh boxMesh(double x, double y, double z) {
-    // The drawer's faces, counter-clockwise seen from outside, on the unit cube.
-    static const float faces[6][7][3] = {
-        {{0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-        {{0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
-        {{-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}},
-        {{0, 0, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-        {{1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-    };
     const float scale[3] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
     MeshBuilder builder(false);
-    for (const auto& face : faces) {
+    for (const BoxFace& face : boxFaces) {
         Vertex v[4];
         for (int k = 0; k < 4; ++k)
-            v[k] = makeVertex(face[k + 1][0] * scale[0], face[k + 1][1] * scale[1], face[k + 1][2] * scale[2],
-                              face[0][0], face[0][1], face[0][2], 0, 0);
+            v[k] = makeVertex(face.corners[k][0] * scale[0], face.corners[k][1] * scale[1],
+                              face.corners[k][2] * scale[2], static_cast<float>(face.normal[0]),
+                              static_cast<float>(face.normal[1]), static_cast<float>(face.normal[2]), 0, 0);
         // GL_QUADS: GL (Mesa) cuts along the diagonal from v[1] to v[3].
         builder.triangle(v[0], v[1], v[3]);
         builder.triangle(v[1], v[2], v[3]);
@@ -250,16 +251,20 @@ PieceMesh boxMesh(double x, double y, double z) {
     return builder.take();
 }
 
+Vector3 triangleNormal(const double* p) {
+    return cross(Vector3(p[3], p[4], p[5]) - Vector3(p[0], p[1], p[2]),
+                 Vector3(p[6], p[7], p[8]) - Vector3(p[0], p[1], p[2]));
+}
+
 PieceMesh triangleMesh(const double* p) {
-    const double ux = p[3] - p[0], uy = p[4] - p[1], uz = p[5] - p[2];
-    const double vx = p[6] - p[0], vy = p[7] - p[1], vz = p[8] - p[2];
-    const float n[3] = {static_cast<float>(uy * vz - uz * vy), static_cast<float>(uz * vx - ux * vz),
-                        static_cast<float>(ux * vy - uy * vx)};
+    // The normal u x v, as the drawer gives it (left unnormalised there).
+    const Vector3 n = triangleNormal(p);
+    const float nf[3] = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
     MeshBuilder builder(false);
     Vertex v[3];
     for (int k = 0; k < 3; ++k)
         v[k] = makeVertex(static_cast<float>(p[3 * k]), static_cast<float>(p[3 * k + 1]),
-                          static_cast<float>(p[3 * k + 2]), n[0], n[1], n[2], 0, 0);
+                          static_cast<float>(p[3 * k + 2]), nf[0], nf[1], nf[2], 0, 0);
     builder.triangle(v[0], v[1], v[2]);
     return builder.take();
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "draw/SceneSink.h"  // for: PieceShape
+#include "math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,22 @@ PieceMesh cylinderMesh(double h, double r1, double r2, int divisions);
 // GLU's disk gluDisk(0, r, divisions, divisions) at z = 0, facing +z
 // (outside) or -z.
 PieceMesh diskMesh(double r, int divisions, bool facingUp);
+// The box's faces on the unit cube, in the order the drawer draws them:
+// each face's outward normal and its corners, counter-clockwise seen from
+// outside. The OpenGL drawer and boxMesh() both draw from this table.
+struct BoxFace {
+    int normal[3];
+    int corners[4][3];
+};
+extern const BoxFace boxFaces[6];
+
 // The drawer's box: corner at the origin, six faces, no texture coordinates.
 PieceMesh boxMesh(double x, double y, double z);
+// A triangle's normal (p2 - p1) x (p3 - p1), not normalised (its length is
+// twice the area): it points to the side from which the points run
+// counter-clockwise. `points`: nine numbers, three points.
+Vector3 triangleNormal(const double* points);
+
 // The drawer's triangle: one face, its normal u x v, no texture coordinates.
 PieceMesh triangleMesh(const double* points);  // nine numbers: three points
 

@@ -1,49 +1,63 @@
-// Ray files: the writer (header, transform, shape, material), the
-// process-wide file of the viewer's export, and the reader.
+// Ray files: the format's table, the writer (header, transform, shape,
+// material), the process-wide file of an export, and the reader.
 #include "draw/RayFile.h"
 
-#include "draw/DrawState.h"
-
-#include <GL/gl.h>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 
 namespace {
+
+// ---------------------------------------------------------------- the format
 
 const char* const Header =
     "QRV-raytracer 1.0\n\n"
     "camera { fov=30; position=(0,0.8,5); direction=(0,-0.8,-5); }\n\n"
     "directional_light { direction=(-1,-2,-1); color=(0.7,0.7,0.7); }\n\n";
 
-// The shape opening's format and its closing, which closes the shape's
-// brace, one parenthesis per wrapper and the transform's.
+// The transform's lines: "transform(", then the matrix row by row (the
+// translation in the last column). The third row's five-space indent is
+// part of the format.
+const char* const TransformOpening = "transform(";
+const char* const TransformRows[4] = {"    (%f,%f,%f,%f),", "    (%f,%f,%f,%f),", "     (%f,%f,%f,%f),",
+                                      "    (%f,%f,%f,%f),"};
+// The material's lines: the ambient line repeats the diffuse colour (the
+// ray tracer's ambient term is meant to follow the surface colour).
+const char* const MaterialOpening = "material={";
+const char* const DiffuseLine = "    diffuse=(%f,%f,%f);";
+const char* const AmbientLine = "    ambient=(%f,%f,%f);";
+const char* const MaterialClosing = "}";
+
+// A shape's opening line and its closing, which closes the shape's brace,
+// one parenthesis per wrapper and the transform's. The scene language's
+// sphere is the unit sphere (the radius is a scale) and its box the unit
+// cube about the origin (moved, then scaled).
 struct ShapeFormat {
+    PieceShape shape;
     const char* keyword;
-    const char* opening;
-    const char* closing;
+    const char* opening;  // every number "%f"
     int numbers;
+    int sizeOf[9];        // the piece size each number is
+    const char* closing;
+};
+
+const ShapeFormat shapeFormats[] = {
+    {PieceShape::Sphere, "sphere", "scale(%f,%f,%f,sphere {", 3, {0, 0, 0}, "}))"},
+    {PieceShape::Box, "box", "scale(%f,%f,%f,translate(0.5,0.5,0.5,box {", 3, {0, 1, 2}, "})))"},
+    {PieceShape::Cylinder, "cone", "cone { height=%f; bottom_radius=%f; top_radius=%f;", 3, {0, 1, 2}, "})"},
+    {PieceShape::Triangle, "polymesh", "polymesh { points=((%f,%f,%f),(%f,%f,%f),(%f,%f,%f)); faces=((0,1,2));", 9,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8}, "})"},
 };
 
 const ShapeFormat& shapeFormat(PieceShape shape) {
-    static const ShapeFormat formats[] = {
-        {"sphere", "scale(%f,%f,%f,sphere {", "}))", 3},
-        {"box", "scale(%f,%f,%f,translate(0.5,0.5,0.5,box {", "})))", 3},
-        {"cone", "cone { height=%f; bottom_radius=%f; top_radius=%f;", "})", 3},
-        {"polymesh", "polymesh { points=((%f,%f,%f),(%f,%f,%f),(%f,%f,%f)); faces=((0,1,2));", "})", 9},
-    };
-    switch (shape) {
-    case PieceShape::Sphere: return formats[0];
-    case PieceShape::Box: return formats[1];
-    case PieceShape::Cylinder: return formats[2];
-    case PieceShape::Triangle: break;
-    }
-    return formats[3];
+    for (const ShapeFormat& format : shapeFormats)
+        if (format.shape == shape) return format;
+    return shapeFormats[0];
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the writer
 
 bool RayFileWriter::open(const char* path) {
     if (!path) return false;
@@ -59,80 +73,57 @@ bool RayFileWriter::commit() {
 
 void RayFileWriter::discard() { file.discard(); }
 
-void RayFileWriter::piece(const ScenePiece& piece) {
-    writeTransform(piece.modelview());
-    const double* s = piece.size;
-    switch (piece.shape) {
-    case PieceShape::Sphere:
-        // The scene language's sphere is the unit sphere: the radius is a scale.
-        writeText("scale(%f,%f,%f,sphere {\n", s[0], s[0], s[0]);
-        break;
-    case PieceShape::Box:
-        // ... and its box the unit cube about the origin: moved, then scaled.
-        writeText("scale(%f,%f,%f,translate(0.5,0.5,0.5,box {\n", s[0], s[1], s[2]);
-        break;
-    case PieceShape::Cylinder:
-        writeText("cone { height=%f; bottom_radius=%f; top_radius=%f;\n", s[0], s[1], s[2]);
-        break;
-    case PieceShape::Triangle:
-        writeText("polymesh { points=((%f,%f,%f),(%f,%f,%f),(%f,%f,%f)); faces=((0,1,2));\n",
-                  s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
-        break;
+void RayFileWriter::writeFormatted(const char* format, const double* numbers) {
+    FILE* out = file.stream();
+    int n = 0;
+    for (const char* c = format; *c; ++c) {
+        if (c[0] == '%' && c[1] == 'f') {
+            std::fprintf(out, "%f", numbers[n++]);
+            ++c;
+        } else {
+            std::fputc(*c, out);
+        }
     }
-    writeMaterial(piece.diffuse());
-    writeText("%s\n", shapeFormat(piece.shape).closing);
+    std::fputc('\n', out);
 }
 
-void RayFileWriter::writeTransform(const double* m) {
-    // GL stores columns; the file holds rows, the translation in the last
-    // column. The third row's five-space indent is part of the format.
-    writeText("transform(\n"
-              "    (%f,%f,%f,%f),\n"
-              "    (%f,%f,%f,%f),\n"
-              "     (%f,%f,%f,%f),\n"
-              "    (%f,%f,%f,%f),\n",
-              m[0], m[4], m[8], m[12],
-              m[1], m[5], m[9], m[13],
-              m[2], m[6], m[10], m[14],
-              m[3], m[7], m[11], m[15]);
+void RayFileWriter::piece(const ScenePiece& piece) {
+    writeTransform(piece.placement);
+    const ShapeFormat& format = shapeFormat(piece.shape);
+    double numbers[9];
+    for (int i = 0; i < format.numbers; ++i) numbers[i] = piece.size[format.sizeOf[i]];
+    writeFormatted(format.opening, numbers);
+    writeMaterial(piece.diffuse());
+    writeFormatted(format.closing, nullptr);
+}
+
+void RayFileWriter::writeTransform(const Matrix4& m) {
+    writeFormatted(TransformOpening, nullptr);
+    for (int r = 0; r < 4; ++r) {
+        const double row[4] = {m(r, 0), m(r, 1), m(r, 2), m(r, 3)};
+        writeFormatted(TransformRows[r], row);
+    }
 }
 
 void RayFileWriter::writeMaterial(const float* d) {
-    // The ambient line repeats the diffuse colour: the ray tracer's ambient
-    // term is meant to follow the surface colour.
-    writeText("material={\n"
-              "    diffuse=(%f,%f,%f);\n"
-              "    ambient=(%f,%f,%f);\n"
-              "}\n",
-              static_cast<double>(d[0]), static_cast<double>(d[1]), static_cast<double>(d[2]),
-              static_cast<double>(d[0]), static_cast<double>(d[1]), static_cast<double>(d[2]));
-}
-
-void RayFileWriter::writeText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(file.stream(), format, args);
-    va_end(args);
+    const double colour[3] = {d[0], d[1], d[2]};
+    writeFormatted(MaterialOpening, nullptr);
+    writeFormatted(DiffuseLine, colour);
+    writeFormatted(AmbientLine, colour);
+    writeFormatted(MaterialClosing, nullptr);
 }
 
 // ---------------------------------------------------------------- the export's file
 
 namespace {
 
-// The open file of the export, and the swap that puts its writer in the
-// OpenGL drawer's place for as long as it is open.
-struct OpenRayFile {
-    RayFileWriter writer;
-    std::unique_ptr<SceneSinkSwap> swap;
-};
-
-OpenRayFile& exportFile() {
-    static OpenRayFile file;
-    return file;
+RayFileWriter& exportFile() {
+    static RayFileWriter writer;
+    return writer;
 }
 
 RayFileWriter& openWriterOrBail() {
-    RayFileWriter& writer = exportFile().writer;
+    RayFileWriter& writer = exportFile();
     if (!writer.isOpen()) {
         std::fputs("No .ray file opened for writing, bailing out.\n", stderr);
         std::exit(-1);
@@ -146,34 +137,19 @@ void warnRayFileFormat() { std::fputs("Ray file format output is buggy (kwar)\n"
 
 bool openRayFile(const char* path) {
     warnRayFileFormat();
-    return beginRayFile(path);
-}
-
-bool beginRayFile(const char* path) {
     if (!path) return false;
-    OpenRayFile& file = exportFile();
-    if (file.writer.isOpen()) closeRayFile();
-    if (!file.writer.open(path)) return false;
-    file.swap = std::make_unique<SceneSinkSwap>(glSceneSink(), file.writer);
-    return true;
+    RayFileWriter& writer = exportFile();
+    if (writer.isOpen()) closeRayFile();
+    return writer.open(path);
 }
 
-bool closeRayFile() {
-    OpenRayFile& file = exportFile();
-    file.swap.reset();
-    return file.writer.commit();
-}
+bool closeRayFile() { return exportFile().commit(); }
 
-bool rayFileOpen() { return exportFile().writer.isOpen(); }
+bool rayFileOpen() { return exportFile().isOpen(); }
 
-void writeRayTransform() {
-    RayFileWriter& writer = openWriterOrBail();
-    double m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    writer.writeTransform(m);
-}
+void writeRayTransform(const Matrix4& placement) { openWriterOrBail().writeTransform(placement); }
 
-void writeRayMaterial() { openWriterOrBail().writeMaterial(DrawState::instance().diffuse); }
+void writeRayMaterial(const float* diffuse) { openWriterOrBail().writeMaterial(diffuse); }
 
 // ---------------------------------------------------------------- the reader
 
@@ -207,7 +183,7 @@ private:
         return true;
     }
 
-    // Reads one line that must match `format`, in which every number is "%f".
+    // Whether `line` matches `format`, in which every number is "%f".
     static bool readNumbers(const std::string& line, const char* format, double* out, int count) {
         const std::string pattern(format);
         size_t pos = 0;
@@ -239,18 +215,15 @@ private:
 
     bool readRecord(RayRecord& record, size_t index) {
         const std::string where = "record " + std::to_string(index);
-        if (!expect("transform(\n", where)) return false;
-        const char* rowFormats[4] = {"    (%f,%f,%f,%f),", "    (%f,%f,%f,%f),",
-                                     "     (%f,%f,%f,%f),", "    (%f,%f,%f,%f),"};
+        if (!expect(std::string(TransformOpening) + "\n", where)) return false;
         for (int r = 0; r < 4; ++r)
-            if (!readLine(rowFormats[r], record.matrix + 4 * r, 4, "transform row in " + where)) return false;
+            if (!readLine(TransformRows[r], record.matrix + 4 * r, 4, "transform row in " + where)) return false;
 
         std::string opening;
         std::getline(in, opening);
         const ShapeFormat* shape = nullptr;
         double numbers[9];
-        for (PieceShape s : {PieceShape::Sphere, PieceShape::Box, PieceShape::Cylinder, PieceShape::Triangle}) {
-            const ShapeFormat& format = shapeFormat(s);
+        for (const ShapeFormat& format : shapeFormats) {
             if (readNumbers(opening, format.opening, numbers, format.numbers)) {
                 shape = &format;
                 break;
@@ -260,11 +233,11 @@ private:
         record.shape = shape->keyword;
         record.shapeNumbers.assign(numbers, numbers + shape->numbers);
 
-        if (!expect("material={\n", where)) return false;
-        if (!readLine("    diffuse=(%f,%f,%f);", record.diffuse, 3, "diffuse colour in " + where) ||
-            !readLine("    ambient=(%f,%f,%f);", record.ambient, 3, "ambient colour in " + where))
+        if (!expect(std::string(MaterialOpening) + "\n", where)) return false;
+        if (!readLine(DiffuseLine, record.diffuse, 3, "diffuse colour in " + where) ||
+            !readLine(AmbientLine, record.ambient, 3, "ambient colour in " + where))
             return false;
-        return expect("}\n", where) && expect(std::string(shape->closing) + "\n", where);
+        return expect(std::string(MaterialClosing) + "\n", where) && expect(std::string(shape->closing) + "\n", where);
     }
 
     std::istringstream in;

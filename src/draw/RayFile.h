@@ -1,10 +1,10 @@
 // Ray files: the text scene description for a ray tracer, written and read
-// here. The writer is a scene sink: while a ray file is open it stands where
-// the OpenGL drawer stood, so every primitive the view draws writes a record
-// of itself (transform, shape, material) instead of drawing. The file goes
-// through AtomicFile: it appears under its name only when complete, and a
-// failed export never destroys the file that was there. The reader parses a
-// file this writer made, record by record.
+// here from one table of the format's pieces. The writer is a scene sink:
+// standing where a view's OpenGL drawer stood (or alone, with no window at
+// all), it writes a record of every piece (transform, shape, material). The
+// file goes through AtomicFile: it appears under its name only when
+// complete, and a failed export never destroys the file that was there. The
+// reader parses a file this writer made, record by record.
 #pragma once
 
 #include "draw/SceneSink.h"
@@ -23,27 +23,28 @@ public:
 
     void piece(const ScenePiece& piece) override;  // the piece's record
 
-    // The pieces of a record, for the primitives' shapes and for tests.
-    void writeTransform(const double* modelview);  // GL's column-major matrix, written row by row
-    void writeMaterial(const float* diffuse);      // the diffuse colour, twice
-    void writeText(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The pieces of a record.
+    void writeTransform(const Matrix4& placement);  // written row by row
+    void writeMaterial(const float* diffuse);       // the diffuse colour, twice
 
 private:
+    void writeFormatted(const char* format, const double* numbers);  // every "%f" from `numbers`, in order
     AtomicFile file;
 };
 
-// The process-wide ray file of the "Save Raytracer File" export. While it is
-// open its writer replaces the OpenGL drawer among the scene sinks.
-bool openRayFile(const char* path);   // warning line, then beginRayFile
-bool beginRayFile(const char* path);  // opens and writes the header; false (errno set) if not opened
-void warnRayFileFormat();             // the format warning line on standard error
-bool closeRayFile();                  // false if any write failed; safe when none is open
-bool rayFileOpen();
+// The format's warning line on standard error, which every export of the
+// viewer prints first, whatever its outcome.
+void warnRayFileFormat();
 
-// Record pieces for the current GL modelview matrix and DrawState's diffuse
-// colour, into the open file. With none open: a message and exit status -1.
-void writeRayTransform();
-void writeRayMaterial();
+// The process-wide ray file of an export made piece by piece: opened (with
+// the warning line), written a record piece at a time, closed. Writing a
+// piece with none open is a fault of the caller: a message on standard
+// error and exit status -1.
+bool openRayFile(const char* path);  // false (errno set) if not opened
+bool closeRayFile();                 // false if any write failed; safe when none is open
+bool rayFileOpen();
+void writeRayTransform(const Matrix4& placement);
+void writeRayMaterial(const float* diffuse);
 
 // One record of a ray file: its shape keyword, its transform and material.
 struct RayRecord {

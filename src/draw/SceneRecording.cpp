@@ -22,10 +22,10 @@ void SceneRecorder::piece(const ScenePiece& piece) {
     recorded.shape = piece.shape;
     std::copy(piece.size, piece.size + 9, recorded.size);
     recorded.joint = open.empty() ? -1 : open.back();
-    std::copy(piece.modelview(), piece.modelview() + 16, recorded.matrix);
+    recorded.matrix = piece.placement;
     std::copy(piece.diffuse(), piece.diffuse() + 4, recorded.diffuse);
     std::copy(piece.ambient(), piece.ambient() + 4, recorded.ambient);
-    if (piece.textured && piece.texture) recorded.texture = piece.texture;
+    recorded.texture = piece.texture;
     current.pieces.push_back(recorded);
 }
 
@@ -33,7 +33,7 @@ void SceneRecorder::beginJoint(const SceneJoint& joint) {
     RecordedJoint recorded;
     recorded.name = joint.name ? joint.name : "";
     recorded.parent = open.empty() ? -1 : open.back();
-    std::copy(joint.modelview(), joint.modelview() + 16, recorded.matrix);
+    recorded.matrix = joint.placement;
     open.push_back(static_cast<int>(current.joints.size()));
     current.joints.push_back(recorded);
 }

@@ -1,9 +1,9 @@
 // Scene recording: one draw of the scene kept as data, the figure's joints
 // and every piece in drawing order, each with its matrix, material and
 // texture. A SceneRecorder is a scene sink that records; a file format that
-// needs the whole scene at once (glTF) is written from recordings, one per
-// animation frame. Matrices are GL's column-major modelview matrices: drawn
-// onto the identity, they are world matrices.
+// needs the whole scene at once (glTF, the renderer) works from recordings,
+// one per animation frame. Placements are in the draw's frame: drawn onto the
+// identity, they are world placements.
 #pragma once
 
 #include "draw/SceneSink.h"
@@ -14,17 +14,17 @@
 struct RecordedJoint {
     std::string name;
     int parent = -1;   // index of the enclosing joint in the recording; -1: none
-    double matrix[16]; // the modelview matrix where the joint opened
+    Matrix4 matrix;    // its placement where it opened
 };
 
 struct RecordedPiece {
     PieceShape shape = PieceShape::Sphere;
     double size[9] = {};  // as ScenePiece::size
     int joint = -1;       // index of the innermost open joint; -1: none
-    double matrix[16];    // the piece's modelview matrix
-    float diffuse[4];     // DrawState's colours when it was drawn
+    Matrix4 matrix;       // the piece's placement
+    float diffuse[4];     // its material's colours (RGBA)
     float ambient[4];
-    std::string texture;  // the image it is textured with, "bear.bmp" or "fish.bmp"; empty: none
+    PieceTexture texture = PieceTexture::None;  // the image it is covered with
 };
 
 struct SceneRecording {

@@ -1,56 +1,44 @@
-// The process-wide list of scene sinks and the pieces handed to them.
+// Scene pieces and the lists of sinks a draw hands them to.
 #include "draw/SceneSink.h"
 
-#include "draw/DrawState.h"
-
-#include <GL/gl.h>
 #include <algorithm>  // for: find(), remove()
 
-namespace {
-
-std::vector<SceneSink*>& sinkList() {
-    static std::vector<SceneSink*> sinks{&glSceneSink()};
-    return sinks;
-}
-
-}  // namespace
-
-ScenePiece::ScenePiece(PieceShape shape_, const double* size_, int count, const char* texture_,
-                       bool textured_, bool textureReloaded_)
-    : shape(shape_), size{}, texture(texture_), textured(textured_), textureReloaded(textureReloaded_) {
-    for (int i = 0; i < count && i < 9; ++i) size[i] = size_[i];
-}
-
-const double* ScenePiece::modelview() const {
-    if (!matrixRead) {
-        glGetDoublev(GL_MODELVIEW_MATRIX, matrix);
-        matrixRead = true;
+int pieceSizeCount(PieceShape shape) {
+    switch (shape) {
+    case PieceShape::Sphere: return 1;
+    case PieceShape::Triangle: return 9;
+    case PieceShape::Box:
+    case PieceShape::Cylinder: break;
     }
-    return matrix;
+    return 3;
 }
 
-const float* ScenePiece::ambient() const { return DrawState::instance().ambient; }
+const char* textureFileName(PieceTexture texture) {
+    switch (texture) {
+    case PieceTexture::Bear: return "bear.bmp";
+    case PieceTexture::Fish: return "fish.bmp";
+    case PieceTexture::None: break;
+    }
+    return nullptr;
+}
 
-const float* ScenePiece::diffuse() const { return DrawState::instance().diffuse; }
+ScenePiece::ScenePiece(PieceShape shape_, const double* size_, const Matrix4& placement_, const Material& material_,
+                       PieceTexture texture_)
+    : shape(shape_), size{}, placement(placement_), material(material_), texture(texture_) {
+    const int count = pieceSizeCount(shape);
+    for (int i = 0; i < count; ++i) size[i] = size_[i];
+}
 
-void attachSceneSink(SceneSink* sink) {
-    std::vector<SceneSink*>& sinks = sinkList();
+void attachSceneSink(SceneSinks& sinks, SceneSink* sink) {
     if (sink && std::find(sinks.begin(), sinks.end(), sink) == sinks.end()) sinks.push_back(sink);
 }
 
-void detachSceneSink(SceneSink* sink) {
-    std::vector<SceneSink*>& sinks = sinkList();
+void detachSceneSink(SceneSinks& sinks, SceneSink* sink) {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-const std::vector<SceneSink*>& sceneSinks() { return sinkList(); }
-
-void emitPiece(const ScenePiece& piece) {
-    for (SceneSink* sink : sinkList()) sink->piece(piece);
-}
-
-SceneSinkSwap::SceneSinkSwap(SceneSink& original, SceneSink& replacement) : saved(sinkList()) {
-    std::vector<SceneSink*>& sinks = sinkList();
+SceneSinkSwap::SceneSinkSwap(SceneSinks& sinks_, SceneSink& original, SceneSink& replacement)
+    : sinks(sinks_), saved(sinks_) {
     auto at = std::find(sinks.begin(), sinks.end(), &original);
     if (at != sinks.end())
         *at = &replacement;
@@ -58,4 +46,4 @@ SceneSinkSwap::SceneSinkSwap(SceneSink& original, SceneSink& replacement) : save
         sinks.push_back(&replacement);
 }
 
-SceneSinkSwap::~SceneSinkSwap() { sinkList() = saved; }
+SceneSinkSwap::~SceneSinkSwap() { sinks = saved; }

@@ -1,12 +1,14 @@
-// Scene sinks: where the drawing primitives send each piece of the scene. A
-// primitive applies the drawing mode, then hands its piece (shape, sizes,
-// material, texture, and the modelview matrix that places it) to every sink
-// attached to the draw, in attachment order. Normally the one sink is the
-// OpenGL drawer; a ray export replaces it by the ray-file writer for one
-// draw; benchmarks and tests attach observers beside either. The model also
-// marks its joints (draw/SceneJoint.h), which sinks that keep the figure's
-// hierarchy (the glTF recorder) take and the others ignore.
+// Scene sinks: where a draw of the scene sends its pieces. The figure code
+// places each piece with its matrix stack and hands it (shape, sizes,
+// placement, material, texture) to every sink of the draw, in order: the
+// OpenGL drawer of a view, the ray-file writer, the glTF recorder, the
+// renderer, or an observer in a test or a benchmark. The model also marks the
+// figure's joints (draw/SceneJoint.h), which sinks that keep the figure's
+// hierarchy (the glTF recorder) take and the others ignore. A piece carries
+// all a sink needs: no sink reads any state of the draw or of OpenGL.
 #pragma once
+
+#include "math/Matrix4.h"
 
 #include <vector>
 
@@ -14,68 +16,69 @@ class SceneJoint;
 
 enum class PieceShape { Sphere, Box, Cylinder, Triangle };
 
-// One piece as a primitive hands it on. Valid only during the sink call.
+// The number of sizes each shape has: sphere r; box x, y, z; cylinder h, r1,
+// r2; triangle three points.
+int pieceSizeCount(PieceShape shape);
+
+// The colours the model set for a piece (RGBA, alpha 1; components in [0, 1]
+// by convention).
+struct Material {
+    float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+};
+
+// The image a textured piece is covered with.
+enum class PieceTexture { None, Bear, Fish };
+const char* textureFileName(PieceTexture texture);  // "bear.bmp", "fish.bmp"; null for None
+
+// One piece as the figure code hands it on. Valid only during the sink call.
 class ScenePiece {
 public:
-    ScenePiece(PieceShape shape, const double* size, int count,
-               const char* texture = nullptr, bool textured = false, bool textureReloaded = false);
+    ScenePiece(PieceShape shape, const double* size, const Matrix4& placement, const Material& material,
+               PieceTexture texture = PieceTexture::None);
 
     PieceShape shape;
-    double size[9];        // sphere: r; box: x, y, z; cylinder: h, r1, r2; triangle: three points
-    const char* texture;   // a textured primitive's image, "bear.bmp" or "fish.bmp" (even
-                           // when it could not be read and the piece is drawn plain), else null
-    bool textured;         // the image's texture is bound and 2D texturing is on for the piece
-    bool textureReloaded;  // the image was read from its file for this piece
+    double size[9];         // pieceSizeCount(shape) of them, the rest 0
+    Matrix4 placement;      // the piece's own frame in the draw's frame (its modelview matrix)
+    Material material;
+    PieceTexture texture;   // the image it is textured with; None: plain
 
-    // The current modelview matrix in OpenGL's column-major order (element
-    // 4c + r is row r, column c), read from GL at the first call only: a
-    // sink that does not need it costs nothing.
-    const double* modelview() const;
-
-    // The material the model set last: DrawState's colours (RGBA, alpha 1).
-    const float* ambient() const;
-    const float* diffuse() const;
-
-private:
-    mutable double matrix[16];
-    mutable bool matrixRead = false;
+    // The file of its image, or null (kept for sinks that name the image).
+    const char* textureFile() const { return textureFileName(texture); }
+    const double* modelview() const { return placement.m; }  // column-major
+    const float* ambient() const { return material.ambient; }
+    const float* diffuse() const { return material.diffuse; }
 };
 
 class SceneSink {
 public:
     virtual ~SceneSink() = default;
     virtual void piece(const ScenePiece& piece) = 0;
-    // A joint of the figure opens, at the current modelview matrix; the
-    // pieces and joints until its endJoint() move with it. Ignored by default.
+    // A joint of the figure opens at the given placement; the pieces and
+    // joints until its endJoint() move with it. Ignored by default.
     virtual void beginJoint(const SceneJoint&) {}
     virtual void endJoint() {}
 };
 
-// The process-wide list of sinks the primitives hand their pieces to. At
-// start it holds the OpenGL drawer alone. The caller keeps an attached sink
-// alive until it is detached.
-void attachSceneSink(SceneSink* sink);  // appended; attaching twice does nothing
-void detachSceneSink(SceneSink* sink);  // safe when not attached
-const std::vector<SceneSink*>& sceneSinks();
+// The sinks one draw hands its pieces to, in order. Their owner keeps them
+// alive while they are in the list.
+using SceneSinks = std::vector<SceneSink*>;
 
-// Hands a piece to every attached sink, in order.
-void emitPiece(const ScenePiece& piece);
+void attachSceneSink(SceneSinks& sinks, SceneSink* sink);  // appended; attaching twice does nothing
+void detachSceneSink(SceneSinks& sinks, SceneSink* sink);  // safe when not attached
 
 // For one scope, `replacement` takes the place of `original` in the list
-// (it is appended when `original` is not attached), so that, for instance,
-// a ray export writes records where the view would draw while observers
-// stay attached. The list is put back as it was at the end of the scope.
+// (it is appended when `original` is not there), so that, for instance, a
+// ray export writes records where the view would draw while observers stay
+// attached. The list is put back as it was at the end of the scope.
 class SceneSinkSwap {
 public:
-    SceneSinkSwap(SceneSink& original, SceneSink& replacement);
+    SceneSinkSwap(SceneSinks& sinks, SceneSink& original, SceneSink& replacement);
     ~SceneSinkSwap();
     SceneSinkSwap(const SceneSinkSwap&) = delete;
     SceneSinkSwap& operator=(const SceneSinkSwap&) = delete;
 
 private:
-    std::vector<SceneSink*> saved;
+    SceneSinks& sinks;
+    SceneSinks saved;
 };
-
-// The OpenGL drawer: draws each piece in immediate mode in its local frame
-// at the current modelview matrix, tessellated by the quality.
-SceneSink& glSceneSink();

@@ -1,11 +1,8 @@
-// Textures from "fish.bmp" and "bear.bmp" and the four textured primitives.
-// The flags record which image is bound: each switch from one image to the
-// other reads that image's file again, so a change on disk shows at the next
-// redraw.
+// Texture images and the OpenGL textures of a drawer. The bound image is
+// remembered: each switch from one image to the other reads that image's
+// file again, so a change on disk shows at the next redraw.
 #include "draw/Textures.h"
 
-#include "draw/DrawState.h"
-#include "draw/SceneSink.h"
 #include "image/Bmp.h"
 
 #include <GL/gl.h>
@@ -15,94 +12,11 @@
 
 namespace {
 
-// One image's texture: its file, the texture object and pixels of its last
-// load, and whether the last read failed (reported once per failure streak).
-struct TextureImage {
-    const char* fileName;
-    GLuint texture = 0;
-    unsigned char* pixels = nullptr;
-    bool missing = false;
-    long reads = 0;
-
-    explicit TextureImage(const char* name) : fileName(name) {}
-
-    void release() {
-        if (texture) glDeleteTextures(1, &texture);
-        texture = 0;
-        delete[] pixels;
-        pixels = nullptr;
-    }
-};
-
 std::vector<std::string> textureFolders;
 
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
-}
-
-unsigned char* readImage(const char* fileName, int& width, int& height) {
-    return readTextureImage(fileName, width, height);
-}
-
-TextureImage fishImage("fish.bmp");
-TextureImage bearImage("bear.bmp");
-bool fishTextureBound = false;
-bool bearTextureBound = false;
-int textureWidth = 0;
-int textureHeight = 0;
-
-void loadTexture(TextureImage& image) {
-    image.release();
-    ++image.reads;
-    image.pixels = readImage(image.fileName, textureWidth, textureHeight);
-    if (!image.pixels) {
-        // Unbind the other image's texture so these pieces are not drawn with it.
-        glBindTexture(GL_TEXTURE_2D, 0);
-        if (!image.missing)
-            std::fprintf(stderr, "Texture: couldn't read %s (missing or not a 24-bit BMP), drawing it untextured\n",
-                         image.fileName);
-        image.missing = true;
-        return;
-    }
-    image.missing = false;
-    glGenTextures(1, &image.texture);
-    glBindTexture(GL_TEXTURE_2D, image.texture);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // The buffer's rows are packed without padding.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, textureWidth, textureHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                      image.pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-}
-
-// The common frame of the textured primitives: the image is made current
-// (loading it on a switch) and texturing is on around the piece, whichever
-// sinks it goes to.
-void drawTextured(TextureImage& image, bool& bound, bool& otherBound, PieceShape shape,
-                  const double* size, int count) {
-    applyDrawMode();
-    const bool reload = !bound;
-    if (reload) {
-        bound = true;
-        otherBound = false;
-        loadTexture(image);
-    }
-    const bool textured = image.texture != 0;
-    if (textured) glEnable(GL_TEXTURE_2D);
-    emitPiece(ScenePiece(shape, size, count, image.fileName, textured, reload));
-    glDisable(GL_TEXTURE_2D);
-}
-
-void drawTexturedCylinder(TextureImage& image, bool& bound, bool& otherBound, double h, double r1, double r2) {
-    const double size[3] = {h, r1, r2};
-    drawTextured(image, bound, otherBound, PieceShape::Cylinder, size, 3);
 }
 
 }  // namespace
@@ -118,61 +32,100 @@ unsigned char* readTextureImage(const char* fileName, int& width, int& height) {
     return nullptr;
 }
 
-void loadFishTexture() {
-    fishTextureBound = true;
-    bearTextureBound = false;
-    loadTexture(fishImage);
+TextureImage loadTextureImage(PieceTexture texture) {
+    TextureImage image;
+    const char* name = textureFileName(texture);
+    if (!name) return image;
+    image.fileName = name;
+    int width = 0, height = 0;
+    unsigned char* pixels = readTextureImage(name, width, height);
+    if (pixels) {
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+        delete[] pixels;
+    }
+    return image;
 }
 
-void loadBearTexture() {
-    bearTextureBound = true;
-    fishTextureBound = false;
-    loadTexture(bearImage);
+void TextureCache::Image::release(bool glAlive) {
+    if (texture && glAlive) {
+        const GLuint name = texture;
+        glDeleteTextures(1, &name);
+    }
+    texture = 0;
+    delete[] pixels;
+    pixels = nullptr;
 }
 
-void drawFishSphere(double r) {
-    drawTextured(fishImage, fishTextureBound, bearTextureBound, PieceShape::Sphere, &r, 1);
+void TextureCache::load(Image& image) {
+    image.release(true);
+    ++image.reads;
+    image.pixels = readTextureImage(image.fileName, textureWidth, textureHeight);
+    if (!image.pixels) {
+        // Unbind the other image's texture so these pieces are not drawn with it.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!image.missing)
+            std::fprintf(stderr, "Texture: couldn't read %s (missing or not a 24-bit BMP), drawing it untextured\n",
+                         image.fileName);
+        image.missing = true;
+        return;
+    }
+    image.missing = false;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    image.texture = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The buffer's rows are packed without padding.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, textureWidth, textureHeight, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void drawBearSphere(double r) {
-    drawTextured(bearImage, bearTextureBound, fishTextureBound, PieceShape::Sphere, &r, 1);
+bool TextureCache::bind(PieceTexture texture) {
+    if (texture == PieceTexture::None) return false;
+    Image& image = texture == PieceTexture::Fish ? fish : bear;
+    if (bound != texture) {
+        bound = texture;
+        load(image);
+    }
+    return image.texture != 0;
 }
 
-void drawFishCylinder(double h, double r1, double r2) {
-    drawTexturedCylinder(fishImage, fishTextureBound, bearTextureBound, h, r1, r2);
+TextureStats TextureCache::stats() const {
+    TextureStats s;
+    s.fishTextureBound = bound == PieceTexture::Fish;
+    s.bearTextureBound = bound == PieceTexture::Bear;
+    s.fishTexture = fish.texture;
+    s.bearTexture = bear.texture;
+    s.fishPixelsAlive = fish.pixels != nullptr;
+    s.bearPixelsAlive = bear.pixels != nullptr;
+    s.textureWidth = textureWidth;
+    s.textureHeight = textureHeight;
+    s.fishReads = fish.reads;
+    s.bearReads = bear.reads;
+    return s;
 }
 
-void drawBearCylinder(double h, double r1, double r2) {
-    drawTexturedCylinder(bearImage, bearTextureBound, fishTextureBound, h, r1, r2);
+void TextureCache::reset() {
+    fish.release(true);
+    bear.release(true);
+    forget();
 }
 
-TextureStats textureStats() {
-    TextureStats stats;
-    stats.fishTextureBound = fishTextureBound;
-    stats.bearTextureBound = bearTextureBound;
-    stats.fishTexture = fishImage.texture;
-    stats.bearTexture = bearImage.texture;
-    stats.fishPixelsAlive = fishImage.pixels != nullptr;
-    stats.bearPixelsAlive = bearImage.pixels != nullptr;
-    stats.textureWidth = textureWidth;
-    stats.textureHeight = textureHeight;
-    stats.fishReads = fishImage.reads;
-    stats.bearReads = bearImage.reads;
-    return stats;
-}
-
-void resetTextures() {
-    fishImage.release();
-    bearImage.release();
-    forgetTextures();
-}
-
-void forgetTextures() {
-    fishImage.texture = bearImage.texture = 0;
-    fishImage.release();
-    bearImage.release();
-    fishImage.reads = bearImage.reads = 0;
-    fishImage.missing = bearImage.missing = false;
-    fishTextureBound = bearTextureBound = false;
+void TextureCache::forget() {
+    for (Image* image : {&fish, &bear}) {
+        image->release(false);
+        image->reads = 0;
+        image->missing = false;
+    }
+    bound = PieceTexture::None;
     textureWidth = textureHeight = 0;
 }

@@ -1,15 +1,11 @@
 // The animation clock and the rule that picks an animated joint's angle.
 #include "model/Animation.h"
 
-#include "model/Controls.h"
-
 #include <cmath>
 
-bool animating = true;
-int frameCounter = 0;
-
-void advanceFrameCounter() {
-    frameCounter = frameCounter >= FrameCounterWrap - 1 ? 0 : frameCounter + 1;
+AnimationState AnimationClock::advance() {
+    frame = frame >= FrameCounterWrap - 1 ? 0 : frame + 1;
+    return state();
 }
 
 namespace {
@@ -28,23 +24,18 @@ double triangleWave(const AnimatedJoint& joint, int t) {
     return t < joint.period / 2 ? joint.first(t) : joint.second(t);
 }
 
-}  // namespace
-
-namespace {
-
 bool animateTestPasses(const AnimatedJoint& joint, double frame) {
     return joint.test == AnimateTest::Exact ? frame != 0.0 : std::trunc(frame) != 0.0;
 }
 
 }  // namespace
 
-bool jointIsAnimated(const AnimatedJoint& joint) {
-    return animating || animateTestPasses(joint, control(AnimateFrame));
+bool jointIsAnimated(const AnimatedJoint& joint, const AnimationState& state, double animateValue) {
+    return state.running || animateTestPasses(joint, animateValue);
 }
 
-double animatedAngle(const AnimatedJoint& joint, double sliderValue) {
-    if (animating) return triangleWave(joint, frameCounter % joint.period);
-    const double frame = control(AnimateFrame);
-    if (animateTestPasses(joint, frame)) return triangleWave(joint, animateFrameTime(frame, joint.period));
-    return sliderValue;
+double animatedAngle(const AnimatedJoint& joint, const AnimationState& state, double animateValue, double ownValue) {
+    if (state.running) return triangleWave(joint, state.frame % joint.period);
+    if (animateTestPasses(joint, animateValue)) return triangleWave(joint, animateFrameTime(animateValue, joint.period));
+    return ownValue;
 }

@@ -1,120 +1,116 @@
-// The bear's trunk, tail, neck and head. The code's indentation between
-// glPushMatrix and glPopMatrix follows the figure's hierarchy. Joint angles
+// The bear's trunk, tail, neck and head. The code's indentation between a
+// placement's push and its closing brace follows the figure's hierarchy. Joint angles
 // are degrees; dimensions are model units derived from the body size.
 #include "model/Bear.h"
 
-#include "draw/DrawState.h"
-#include "draw/Primitives.h"
-#include "draw/SceneJoint.h"
-#include "draw/Textures.h"
 #include "model/AnimatedJoints.h"
 #include "model/Controls.h"
+#include "model/Figure.h"
 
-#include <GL/gl.h>
 
 namespace {
 
 // The bear's body colour, which the bear texture modulates.
-void setBodyMaterial() {
-    setAmbientColor(0.1f, 0.1f, 0.1f);
-    setDiffuseColor(0.5f, 0.5f, 0.0f);
+void setBodyMaterial(Figure& f) {
+    f.setAmbientColor(0.1f, 0.1f, 0.1f);
+    f.setDiffuseColor(0.5f, 0.5f, 0.0f);
 }
 
-void setBlackMaterial() {
-    setAmbientColor(0, 0, 0);
-    setDiffuseColor(0, 0, 0);
+void setBlackMaterial(Figure& f) {
+    f.setAmbientColor(0, 0, 0);
+    f.setDiffuseColor(0, 0, 0);
 }
 
-void setWhiteMaterial() {
-    setAmbientColor(1, 1, 1);
-    setDiffuseColor(1, 1, 1);
+void setWhiteMaterial(Figure& f) {
+    f.setAmbientColor(1, 1, 1);
+    f.setDiffuseColor(1, 1, 1);
 }
 
 // One ear, already moved to its hinge: the ear cylinder and its black inner disc.
-void drawEar(const BearDimensions& d) {
-    drawBearCylinder(d.earLength, d.earRadius, d.earRadius);
-    setBlackMaterial();
-    glTranslated(0, 0, d.earLength);
-    drawBearCylinder(d.innerEarDepth, d.innerEarRadius, d.innerEarRadius);
+void drawEar(Figure& f, const BearDimensions& d) {
+    f.drawBearCylinder(d.earLength, d.earRadius, d.earRadius);
+    setBlackMaterial(f);
+    f.translate(0, 0, d.earLength);
+    f.drawBearCylinder(d.innerEarDepth, d.innerEarRadius, d.innerEarRadius);
 }
 
 // One eye: black eyeball on the head's surface, white highlight turned by the
 // two eye-axis controls and set on the eyeball's surface.
-void drawEye(const BearDimensions& d, const char* joint, double sideAngle, ControlId axis1, ControlId axis2) {
-    glRotated(sideAngle, 0, 0, 1);
-    glRotated(52, 1, 0, 0);
-    glTranslated(0, d.headRadius, 0);
-    beginSceneJoint(joint);  // at the eyeball's centre
-    setBlackMaterial();
-    drawSphere(control(EyePopping) * d.eyeUnit);
-    setWhiteMaterial();
-    glRotated(control(axis1), 0, 0, 1);
-    glRotated(control(axis2), 1, 0, 0);
-    glTranslated(0, control(EyePopping) * d.eyeUnit, 0);
-    drawSphere(control(EyePopping) * (0.2 * d.eyeUnit));
-    endSceneJoint();
-    setBodyMaterial();
+void drawEye(Figure& f, const BearDimensions& d, const char* joint, double sideAngle, ControlId axis1, ControlId axis2) {
+    f.rotate(sideAngle, 0, 0, 1);
+    f.rotate(52, 1, 0, 0);
+    f.translate(0, d.headRadius, 0);
+    f.beginJoint(joint);  // at the eyeball's centre
+    setBlackMaterial(f);
+    f.drawSphere(f.control(EyePopping) * d.eyeUnit);
+    setWhiteMaterial(f);
+    f.rotate(f.control(axis1), 0, 0, 1);
+    f.rotate(f.control(axis2), 1, 0, 0);
+    f.translate(0, f.control(EyePopping) * d.eyeUnit, 0);
+    f.drawSphere(f.control(EyePopping) * (0.2 * d.eyeUnit));
+    f.endJoint();
+    setBodyMaterial(f);
 }
 
-void drawNeckAndHead(const BearDimensions& d) {
+void drawNeckAndHead(Figure& f, const BearDimensions& d) {
     // Neck base 3 neck units up from the shoulders.
-    glRotated(-90, 1, 0, 0);
-    glTranslated(0, 3 * d.neckUnit, 0);
-    glRotated(90, 1, 0, 0);
-    drawBearCylinder(3 * d.neckUnit, d.neckRadius, d.neckRadius);
-    glTranslated(0, 0, 2 * d.neckUnit);
-    glRotated(control(NeckFrontAngle), 1, 0, 0);
-    glRotated(control(NeckTwistAngle), 0, 0, 1);
-    glRotated(control(NeckLateralAngle), 0, 1, 0);
-    beginSceneJoint("Head");  // turns at the top of the neck
+    f.rotate(-90, 1, 0, 0);
+    f.translate(0, 3 * d.neckUnit, 0);
+    f.rotate(90, 1, 0, 0);
+    f.drawBearCylinder(3 * d.neckUnit, d.neckRadius, d.neckRadius);
+    f.translate(0, 0, 2 * d.neckUnit);
+    f.rotate(f.control(NeckFrontAngle), 1, 0, 0);
+    f.rotate(f.control(NeckTwistAngle), 0, 0, 1);
+    f.rotate(f.control(NeckLateralAngle), 0, 1, 0);
+    f.beginJoint("Head");  // turns at the top of the neck
     // Head frame: +y up out of the head, +z forward along the snout.
-    glRotated(-90, 1, 0, 0);
-    glTranslated(0, d.headRadius - d.headSink, 0);
-    drawBearSphere(d.headRadius);
+    f.rotate(-90, 1, 0, 0);
+    f.translate(0, d.headRadius - d.headSink, 0);
+    f.drawBearSphere(d.headRadius);
 
-    glPushMatrix();  // first ear: hinge about (1.6, -1.6, 0)
-        glTranslated(d.headRadius, -d.headRadius, 0);
-        glRotated(control(EarAngle), 1, 1, 0);
-        beginSceneJoint("LeftEar");  // at its hinge
-        glTranslated(-d.headRadius, d.headRadius, 0);
-        glRotated(45, 0, 0, 1);
-        glTranslated(0, d.headRadius, 0);
-        drawEar(d);
-        endSceneJoint();
-    glPopMatrix();
-    setBodyMaterial();
+    { PlacementScope push(f);  // first ear: hinge about (1.6, -1.6, 0)
+        f.translate(d.headRadius, -d.headRadius, 0);
+        f.rotate(f.control(EarAngle), 1, 1, 0);
+        f.beginJoint("LeftEar");  // at its hinge
+        f.translate(-d.headRadius, d.headRadius, 0);
+        f.rotate(45, 0, 0, 1);
+        f.translate(0, d.headRadius, 0);
+        drawEar(f, d);
+        f.endJoint();
+    }
+    setBodyMaterial(f);
 
-    glPushMatrix();  // second ear: the mirror image, hinge about (-1.6, -1.6, 0)
-        glTranslated(-d.headRadius, -d.headRadius, 0);
-        glRotated(-control(EarAngle), -1, 1, 0);
-        beginSceneJoint("RightEar");
-        glTranslated(d.headRadius, d.headRadius, 0);
-        glRotated(-45, 0, 0, 1);
-        glTranslated(0, d.headRadius, 0);
-        drawEar(d);
-        endSceneJoint();
-    glPopMatrix();
-    setBodyMaterial();
+    { PlacementScope push(f);  // second ear: the mirror image, hinge about (-1.6, -1.6, 0)
+        f.translate(-d.headRadius, -d.headRadius, 0);
+        f.rotate(-f.control(EarAngle), -1, 1, 0);
+        f.beginJoint("RightEar");
+        f.translate(d.headRadius, d.headRadius, 0);
+        f.rotate(-45, 0, 0, 1);
+        f.translate(0, d.headRadius, 0);
+        drawEar(f, d);
+        f.endJoint();
+    }
+    setBodyMaterial(f);
 
-    glPushMatrix();  // left eye
-        drawEye(d, "LeftEye", 55, BearLeftEyeAxis1, BearLeftEyeAxis2);
-    glPopMatrix();
-    glPushMatrix();  // right eye
-        drawEye(d, "RightEye", -55, BearRightEyeAxis1, BearRightEyeAxis2);
-    glPopMatrix();
+    { PlacementScope push(f);  // left eye
+        drawEye(f, d, "LeftEye", 55, BearLeftEyeAxis1, BearLeftEyeAxis2);
+    }
+    { PlacementScope push(f);  // right eye
+        drawEye(f, d, "RightEye", -55, BearRightEyeAxis1, BearRightEyeAxis2);
+    }
 
-    glPushMatrix();  // snout, and the nose: two black spheres 0.2 apart
-        glRotated(10, 1, 0, 0);
-        glTranslated(0, 0, 2 * d.headRadius / 3);
-        drawBearCylinder(d.snoutLength, d.snoutBaseRadius, d.snoutTipRadius);
-        setDiffuseColor(0, 0, 0);
-        glTranslated(-0.1, 0, d.snoutLength);
-        drawSphere(d.noseRadius);
-        glTranslated(0.2, 0, 0);
-        drawSphere(d.noseRadius);
-        setDiffuseColor(0.5f, 0.5f, 0.0f);
-    glPopMatrix();
-    endSceneJoint();  // head
+    { PlacementScope push(f);  // snout, and the nose: two black spheres 0.2 apart
+        f.rotate(10, 1, 0, 0);
+        f.translate(0, 0, 2 * d.headRadius / 3);
+        f.drawBearCylinder(d.snoutLength, d.snoutBaseRadius, d.snoutTipRadius);
+        f.setDiffuseColor(0, 0, 0);
+        f.translate(-0.1, 0, d.snoutLength);
+        f.drawSphere(d.noseRadius);
+        f.translate(0.2, 0, 0);
+        f.drawSphere(d.noseRadius);
+        f.setDiffuseColor(0.5f, 0.5f, 0.0f);
+    }
+    f.endJoint();  // head
 }
 
 }  // namespace
@@ -152,50 +148,49 @@ BearDimensions bearDimensions() {
     return d;
 }
 
-void drawBear() {
-    advanceFrameCounter();
+void drawBear(Figure& f) {
     const BearDimensions d = bearDimensions();
     const double s = d.bodySize;
 
-    glPushMatrix();  // whole figure: +z runs from the shoulders (z = 0) to the belly (z = s)
-        glScaled(0.8, 0.7, 1.0);
+    { PlacementScope push(f);  // whole figure: +z runs from the shoulders (z = 0) to the belly (z = s)
+        f.scale(0.8, 0.7, 1.0);
         // The scale and the turns are two joints: a joint's own placement is
         // a translation, rotation and scale, and a scale before a turn is not.
-        beginSceneJoint("Bear");
-        glRotated(90, 1, 0, 0);
-        glRotated(control(BodyFrontAngle), 1, 0, 0);
-        beginSceneJoint("Body");
+        f.beginJoint("Bear");
+        f.rotate(90, 1, 0, 0);
+        f.rotate(f.control(BodyFrontAngle), 1, 0, 0);
+        f.beginJoint("Body");
 
-        glPushMatrix();  // belly and tail
-            glTranslated(0, 0, s);
-            drawBearSphere(d.bellyRadius);
-            glTranslated(0, -d.bellyRadius, 0);
-            glRotated(90, 0, 1, 0);
-            drawBearCylinder(d.tailLength, d.tailRadius, d.tailRadius);
-        glPopMatrix();
+        { PlacementScope push(f);  // belly and tail
+            f.translate(0, 0, s);
+            f.drawBearSphere(d.bellyRadius);
+            f.translate(0, -d.bellyRadius, 0);
+            f.rotate(90, 0, 1, 0);
+            f.drawBearCylinder(d.tailLength, d.tailRadius, d.tailRadius);
+        }
 
-        glPushMatrix();  // upper body, pivoting about the belly centre
-            glRotated(control(BodyTwistAngle), 0, 0, 1);
-            glTranslated(0, 0, s);
-            glRotated(control(BodyLateralAngle), 0, 1, 0);
+        { PlacementScope push(f);  // upper body, pivoting about the belly centre
+            f.rotate(f.control(BodyTwistAngle), 0, 0, 1);
+            f.translate(0, 0, s);
+            f.rotate(f.control(BodyLateralAngle), 0, 1, 0);
             // Not animated, this turns by "Body front angle" a second time.
-            glRotated(animatedAngle(upperBodyJoint, control(BodyFrontAngle)), 1, 0, 0);
-            beginSceneJoint("UpperBody");  // at the belly centre
-            glTranslated(0, 0, -s);
-            drawBearCylinder(s, d.neckRadius, d.bellyRadius);  // torso, narrow at the shoulders
+            f.rotate(f.animatedAngle(upperBodyJoint, f.control(BodyFrontAngle)), 1, 0, 0);
+            f.beginJoint("UpperBody");  // at the belly centre
+            f.translate(0, 0, -s);
+            f.drawBearCylinder(s, d.neckRadius, d.bellyRadius);  // torso, narrow at the shoulders
 
-            glPushMatrix();  // neck and head
-                drawNeckAndHead(d);
-            glPopMatrix();
+            { PlacementScope push(f);  // neck and head
+                drawNeckAndHead(f, d);
+            }
 
-            drawBearArm(Side::Left);
-            drawBearArm(Side::Right);
-            endSceneJoint();
-        glPopMatrix();
+            drawBearArm(f, Side::Left);
+            drawBearArm(f, Side::Right);
+            f.endJoint();
+        }
 
-        drawBearLeg(Side::Left);
-        drawBearLeg(Side::Right);
-        endSceneJoint();  // body
-        endSceneJoint();  // bear
-    glPopMatrix();
+        drawBearLeg(f, Side::Left);
+        drawBearLeg(f, Side::Right);
+        f.endJoint();  // body
+        f.endJoint();  // bear
+    }
 }

@@ -3,11 +3,13 @@
 // can follow the animation instead.
 #pragma once
 
+class Figure;
+
 enum class Side { Left, Right };
 
-void drawBear();            // advances frameCounter; leaves the modelview matrix as found
-void drawBearArm(Side side);  // inside the upper-body frame
-void drawBearLeg(Side side);  // inside the whole-figure frame
+void drawBear(Figure& f);                // leaves the placement as found
+void drawBearArm(Figure& f, Side side);  // inside the upper-body frame
+void drawBearLeg(Figure& f, Side side);  // inside the whole-figure frame
 
 // The bear's dimensions, derived from its body size (model units).
 struct BearDimensions {

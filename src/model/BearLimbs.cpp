@@ -4,10 +4,8 @@
 #include "model/AnimatedJoints.h"
 #include "model/Bear.h"
 #include "model/Controls.h"
-#include "draw/SceneJoint.h"
-#include "draw/Textures.h"
+#include "model/Figure.h"
 
-#include <GL/gl.h>
 
 namespace {
 
@@ -40,73 +38,73 @@ const LegSide rightLeg = {"RightHip", "RightKnee", "RightAnkle", &rightKneeJoint
 
 }  // namespace
 
-void drawBearArm(Side side) {
+void drawBearArm(Figure& f, Side side) {
     const ArmSide& arm = side == Side::Left ? leftArm : rightArm;
     const BearDimensions d = bearDimensions();
-    glPushMatrix();
-        glRotated(arm.turn, 0, 1, 0);
+    { PlacementScope push(f);
+        f.rotate(arm.turn, 0, 1, 0);
         // Shoulder centre at (+-0.818, -0.504, 0) of the upper body.
-        glTranslated(0, -2 * d.neckUnit, 0);
-        glTranslated(0, 0, d.bellyRadius / 2);
-        drawBearSphere(d.shoulderRadius);
-        glRotated(control(arm.upperLateral), 0, 1, 0);
-        glRotated(animatedAngle(*arm.shoulder, control(arm.upperFront)), 1, 0, 0);
-        beginSceneJoint(arm.shoulderName);
-        drawBearCylinder(d.upperArmLength, d.shoulderRadius, d.elbowRadius);  // upper arm
-        glTranslated(0, 0, d.upperArmLength);
-        drawBearSphere(d.elbowRadius);
-        glRotated(control(arm.lowerLateral), 0, 1, 0);
-        glRotated(control(arm.lowerFront), 1, 0, 0);
-        beginSceneJoint(arm.elbowName);
-        drawBearCylinder(d.forearmLength, d.elbowRadius, d.wristRadius);  // forearm
-        glTranslated(0, 0, d.forearmLength);
-        drawBearSphere(d.wristRadius);  // paw
-        endSceneJoint();  // elbow
-        endSceneJoint();  // shoulder
-    glPopMatrix();
+        f.translate(0, -2 * d.neckUnit, 0);
+        f.translate(0, 0, d.bellyRadius / 2);
+        f.drawBearSphere(d.shoulderRadius);
+        f.rotate(f.control(arm.upperLateral), 0, 1, 0);
+        f.rotate(f.animatedAngle(*arm.shoulder, f.control(arm.upperFront)), 1, 0, 0);
+        f.beginJoint(arm.shoulderName);
+        f.drawBearCylinder(d.upperArmLength, d.shoulderRadius, d.elbowRadius);  // upper arm
+        f.translate(0, 0, d.upperArmLength);
+        f.drawBearSphere(d.elbowRadius);
+        f.rotate(f.control(arm.lowerLateral), 0, 1, 0);
+        f.rotate(f.control(arm.lowerFront), 1, 0, 0);
+        f.beginJoint(arm.elbowName);
+        f.drawBearCylinder(d.forearmLength, d.elbowRadius, d.wristRadius);  // forearm
+        f.translate(0, 0, d.forearmLength);
+        f.drawBearSphere(d.wristRadius);  // paw
+        f.endJoint();  // elbow
+        f.endJoint();  // shoulder
+    }
 }
 
-void drawBearLeg(Side side) {
+void drawBearLeg(Figure& f, Side side) {
     const LegSide& leg = side == Side::Left ? leftLeg : rightLeg;
     const BearDimensions d = bearDimensions();
     const double s = d.bodySize;
-    glPushMatrix();
+    { PlacementScope push(f);
         // The right leg's frame is the left's turned half a turn about the thigh axis.
         if (side == Side::Left) {
-            glRotated(-90, 1, 0, 0);
-            glRotated(90, 0, 1, 0);
+            f.rotate(-90, 1, 0, 0);
+            f.rotate(90, 0, 1, 0);
         } else {
-            glRotated(-90, 0, 1, 0);
-            glRotated(90, 0, 0, 1);
+            f.rotate(-90, 0, 1, 0);
+            f.rotate(90, 0, 0, 1);
         }
         // Hip centre at (+-0.818, 0, 5.0906667) of the whole figure.
-        glTranslated(0, -s - 2 * d.bellyRadius / 3, 0);
-        glTranslated(0, 0, d.bellyRadius / 2);
-        drawBearSphere(d.hipJointRadius);
-        glRotated(90, 1, 0, 0);  // the leg's +z now points down the figure
-        glRotated(control(leg.upperLateral), 1, 0, 0);
-        glRotated(animatedAngle(hipJoint, control(leg.upperFront)), 0, 1, 0);
-        beginSceneJoint(leg.hipName);
-        drawBearCylinder(d.thighLength, d.hipJointRadius, d.kneeRadius);  // thigh
-        glTranslated(0, 0, d.thighLength);
-        drawBearSphere(d.kneeRadius);
-        glRotated(control(leg.lowerLateral), 1, 0, 0);
-        glRotated(animatedAngle(*leg.knee, control(leg.lowerFront)), 0, 1, 0);
-        beginSceneJoint(leg.kneeName);
-        drawBearCylinder(d.shinLength, d.kneeRadius, d.ankleRadius);  // shin
-        glTranslated(0, 0, d.shinLength);
-        glRotated(control(leg.footLateral), 1, 0, 0);
-        glRotated(control(leg.footFront), 0, 1, 0);
-        beginSceneJoint(leg.ankleName);
-        drawBearSphere(d.ankleRadius);
-        glScaled(1, 0.5, 0.5);  // the foot is flattened to half its size across
-        glTranslated(0, 0, d.ankleRadius);
-        glTranslated(leg.footShift * d.ankleRadius, 0, 0);
-        glTranslated(0, d.ankleRadius / 5, 0);
-        drawBearCylinder(2 * d.ankleRadius / 3, 2 * d.ankleRadius, 2 * d.ankleRadius);  // foot
-        drawBearSphere(2 * d.ankleRadius);
-        endSceneJoint();  // ankle
-        endSceneJoint();  // knee
-        endSceneJoint();  // hip
-    glPopMatrix();
+        f.translate(0, -s - 2 * d.bellyRadius / 3, 0);
+        f.translate(0, 0, d.bellyRadius / 2);
+        f.drawBearSphere(d.hipJointRadius);
+        f.rotate(90, 1, 0, 0);  // the leg's +z now points down the figure
+        f.rotate(f.control(leg.upperLateral), 1, 0, 0);
+        f.rotate(f.animatedAngle(hipJoint, f.control(leg.upperFront)), 0, 1, 0);
+        f.beginJoint(leg.hipName);
+        f.drawBearCylinder(d.thighLength, d.hipJointRadius, d.kneeRadius);  // thigh
+        f.translate(0, 0, d.thighLength);
+        f.drawBearSphere(d.kneeRadius);
+        f.rotate(f.control(leg.lowerLateral), 1, 0, 0);
+        f.rotate(f.animatedAngle(*leg.knee, f.control(leg.lowerFront)), 0, 1, 0);
+        f.beginJoint(leg.kneeName);
+        f.drawBearCylinder(d.shinLength, d.kneeRadius, d.ankleRadius);  // shin
+        f.translate(0, 0, d.shinLength);
+        f.rotate(f.control(leg.footLateral), 1, 0, 0);
+        f.rotate(f.control(leg.footFront), 0, 1, 0);
+        f.beginJoint(leg.ankleName);
+        f.drawBearSphere(d.ankleRadius);
+        f.scale(1, 0.5, 0.5);  // the foot is flattened to half its size across
+        f.translate(0, 0, d.ankleRadius);
+        f.translate(leg.footShift * d.ankleRadius, 0, 0);
+        f.translate(0, d.ankleRadius / 5, 0);
+        f.drawBearCylinder(2 * d.ankleRadius / 3, 2 * d.ankleRadius, 2 * d.ankleRadius);  // foot
+        f.drawBearSphere(2 * d.ankleRadius);
+        f.endJoint();  // ankle
+        f.endJoint();  // knee
+        f.endJoint();  // hip
+    }
 }

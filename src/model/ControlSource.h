@@ -1,4 +1,4 @@
-// ControlSource: where the model reads the control values it draws with. The
+// ControlSource: where a view reads the control values it draws with. The
 // viewer's application answers from its sliders; a Pose answers from its own
 // values (model/Pose.h). The model owns this interface, so it needs nothing
 // of whoever implements it.
@@ -9,8 +9,3 @@ public:
     virtual ~ControlSource() = default;
     virtual double controlValue(int index) const = 0;  // index in [0, ControlCount)
 };
-
-// The source every drawing reads through control(); null (the default) reads
-// the controls' initial values. The caller keeps it alive while it is set.
-void setControlSource(const ControlSource* source);
-const ControlSource* controlSource();

@@ -75,15 +75,3 @@ void fillControlTable(ControlSpec* controls) {
 }
 
 double initialControlValue(int index) { return controlRows[index].value; }
-
-namespace {
-
-const ControlSource* source = nullptr;
-
-}  // namespace
-
-void setControlSource(const ControlSource* s) { source = s; }
-
-const ControlSource* controlSource() { return source; }
-
-double control(ControlId id) { return source ? source->controlValue(id) : initialControlValue(id); }

@@ -3,7 +3,6 @@
 // never change.
 #pragma once
 
-#include "model/ControlSource.h"
 #include "model/ControlSpec.h"
 
 enum ControlId {
@@ -33,6 +32,3 @@ void fillControlTable(ControlSpec* controls);
 
 // A control's initial value, widened from the table's single precision.
 double initialControlValue(int index);  // index in [0, ControlCount)
-
-// The current value of a control, read through the control source.
-double control(ControlId id);

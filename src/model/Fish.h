@@ -3,14 +3,16 @@
 // The chain length follows "Fish Scale Factor".
 #pragma once
 
-void drawFish();  // leaves the modelview matrix as found
+class Figure;
+
+void drawFish(Figure& f);  // leaves the placement as found
 
 // Each returns the depth at which its chain ended.
-int drawHeadSegment(double radius, double minRadius, int depth);
-int drawTailSegment(double radius, double minRadius, int depth);
+int drawHeadSegment(Figure& f, double radius, double minRadius, int depth);
+int drawTailSegment(Figure& f, double radius, double minRadius, int depth);
 
 // A chain stops at this depth whatever its radius, so a scale factor of 1 or
 // more (or NaN), which a position file can hold, cannot recurse without end.
 // The sliders' range never needs more than 7 levels; each level pushes one
-// modelview matrix, and GL guarantees a stack of only 32.
+// placement.
 constexpr int MaxFishChainDepth = 24;

@@ -1,10 +1,18 @@
 // ArmatonView: the OpenGL view in the "Model" window and the base of every
 // model. It owns the orbit camera, turns mouse buttons into camera drags and
 // prepares each frame (viewport, 30-degree perspective, cleared buffers,
-// viewing transform, two directional lights). Models override draw() and call
-// ArmatonView::draw() first. A gesture listener, when set, hears where each
-// camera drag begins and ends.
+// viewing transform, two directional lights). Models override draw(), call
+// ArmatonView::draw() first and then hand their scene to the view's sinks
+// (drawScene). The view owns its OpenGL drawer, which draws the pieces with
+// the view's drawing mode, quality and textures. A gesture listener, when
+// set, hears where each camera drag begins and ends.
 #pragma once
+
+#include "draw/GlSceneSink.h"
+#include "math/Matrix4.h"
+#include "model/Animation.h"
+#include "model/ControlSource.h"
+#include "model/Pose.h"
 
 #include <FL/Fl_Gl_Window.H>
 
@@ -25,6 +33,34 @@ public:
     GestureListener* getGestureListener() const { return gestureListener; }
 
     OrbitCamera* camera;  // owned; never null
+
+    // Back to the state of a new view, for a test or a second session in one
+    // process: the default camera, Normal and Medium, no sink but the drawer,
+    // the clock at frame 0 and running, no texture loaded (released in the
+    // view's context when it is shown). The control source and the gesture
+    // listener are its owner's and stay.
+    void reset();
+
+    // One frame of the view's scene handed to `sinks`, placed by `base` (the
+    // viewing transform, or the identity for world coordinates). A model
+    // draws its scene here, and advances its animation clock once; the plain
+    // view has no scene.
+    virtual void drawScene(const SceneSinks& sinks, const Matrix4& base);
+
+    // What the view draws: the pose its control source holds (null: every
+    // control's initial value) with the camera's, and its animation clock
+    // (the application's timer sets `running`).
+    Pose pose() const;
+    const ControlSource* controls = nullptr;  // not owned
+    AnimationClock animation;
+
+    // What draw() hands the scene to: the drawer, and any observer attached
+    // (a test, a benchmark). An export puts its writer in the drawer's place
+    // for one frame (SceneSinkSwap).
+    GlSceneSink drawer;
+    SceneSinks sinks{&drawer};
+    DrawState& drawState() { return drawer.state; }
+    Matrix4 viewMatrix();  // the camera's viewing transform
 
     // The frame's perspective and its two directional lights (w = 0, placed
     // in the scene's world frame), also for files that carry them (glTF).

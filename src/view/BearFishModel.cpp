@@ -2,6 +2,7 @@
 #include "view/BearFishModel.h"
 
 #include "model/Scene.h"
+#include "view/OrbitCamera.h"
 
 BearFishModel::BearFishModel(int x, int y, int w, int h, const char* label)
     : ArmatonView(x, y, w, h, label) {}
@@ -10,7 +11,14 @@ BearFishModel::~BearFishModel() = default;
 
 void BearFishModel::draw() {
     ArmatonView::draw();
-    drawBearFishScene();
+    drawScene(sinks, viewMatrix());
+}
+
+void BearFishModel::drawScene(const SceneSinks& to, const Matrix4& base) {
+    // Once per drawing of the bear, whatever caused it: a slider move or an
+    // export draws the next frame too.
+    const AnimationState state = animation.advance();
+    drawBearFishScene(pose(), state, base, to);
 }
 
 ArmatonView* createBearFishModel(int x, int y, int w, int h, const char* label) {

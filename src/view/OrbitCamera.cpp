@@ -4,8 +4,7 @@
 
 #include <cmath>  // for: std::sqrt(), std::fmod(), std::isfinite()
 
-#include <GL/gl.h>
-#include <GL/glu.h>  // for: gluLookAt()
+#include <GL/gl.h>  // for: glMultMatrixd()
 
 #include "view/Mat4.h"
 
@@ -150,11 +149,17 @@ void OrbitCamera::endDrag(int /*x*/, int /*y*/) {
     dragMode = None;
 }
 
-void OrbitCamera::applyViewingTransform() {
+Matrix4 OrbitCamera::viewMatrix() {
     if (dirty) updateViewingParameters();
-    gluLookAt(position.x, position.y, position.z,
-              lookAt.x, lookAt.y, lookAt.z,
-              up.x, up.y, up.z);
+    return Matrix4::lookAt(widenCameraPoint(position), widenCameraPoint(lookAt), widenCameraPoint(up));
+}
+
+void OrbitCamera::applyViewingTransform() { glMultMatrixd(viewMatrix().m); }
+
+Matrix4 viewingTransform(const CameraPose& pose) {
+    OrbitCamera camera;
+    camera.setPose(pose);
+    return camera.viewMatrix();
 }
 
 void OrbitCamera::updateViewingParameters() {

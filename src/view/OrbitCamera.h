@@ -1,9 +1,10 @@
 // OrbitCamera: the model view's camera. It orbits a look-at point at a signed
 // distance (dolly) turned by elevation and azimuth, turns mouse drags into
-// rotate / pan / dolly moves, and multiplies its gluLookAt transform onto the
-// current GL matrix. Angles in radians, distances in scene units.
+// rotate / pan / dolly moves, and gives its viewing transform (gluLookAt's)
+// to the scene's math. Angles in radians, distances in scene units.
 #pragma once
 
+#include "math/Matrix4.h"
 #include "model/Pose.h"  // for: CameraPose
 #include "view/Vec3.h"
 
@@ -39,7 +40,11 @@ public:
     void drag(int x, int y);                      // window pixels
     void endDrag(int x, int y);                   // coordinates are ignored
 
-    void applyViewingTransform();    // gluLookAt onto the current GL matrix
+    // The viewing transform: gluLookAt of the eye, the look-at point and the
+    // up vector, in the scene's double-precision math (brought up to date
+    // first when dirty).
+    Matrix4 viewMatrix();
+    void applyViewingTransform();    // viewMatrix() onto the current GL matrix
     void updateViewingParameters();  // recompute position and up, clear dirty
 
 private:
@@ -54,3 +59,13 @@ private:
     Vec3 lastMouse;
     DragMode dragMode;
 };
+
+// The viewing transform of a camera pose, as a view with that camera would
+// use it: for exports that need no view.
+Matrix4 viewingTransform(const CameraPose& pose);
+
+// Where the camera meets the scene's math: its single-precision points (the
+// rounding that position files depend on stays in the camera) widened to
+// double exactly, once, here.
+inline Vector3 widenCameraPoint(const Vec3& v) { return {v.x, v.y, v.z}; }
+

@@ -1,6 +1,7 @@
-// armaton-export: writes ray files and pictures of saved poses and of
-// animation frames without interaction. Parses the command line, checks for
-// a display, then hands the export to BatchExporter.
+// armaton-export: writes ray files, pictures and glTF scenes of saved poses
+// and of animation frames without interaction. Parses the command line,
+// opens the display when pictures need one, then hands the export to
+// BatchExporter.
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
 #include "app/InstalledData.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         std::cout << "armaton-export " << ARMATON_VERSION << "\n";
         return 0;
     }
-    if (!openDisplay()) {
+    if (parsed.options.needsDisplay() && !openDisplay()) {
         std::cerr << "armaton-export: can't open the X display"
                   << " (OpenGL draws through it); without one, run: xvfb-run -a armaton-export ...\n";
         return ExitFailed;
