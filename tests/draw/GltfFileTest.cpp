@@ -24,7 +24,7 @@ Matrix4 moving(double x, double y, double z) { return Matrix4::translation(x, y,
 // The largest difference between a node's world matrix read back from the
 // file and the placement it should have.
 double maxDifference(const GltfMatrix& read, const Matrix4& expected) {
-    return maxDifference(read, toMatrix(expected.m));
+    return ::maxDifference(read, toMatrix(expected.m));
 }
 
 // One joint "Sheared" at `joint`, with a triangle under it placed `piece`
@@ -238,9 +238,10 @@ TEST(GltfFile, AnImageNotGivenOrUnreadLeavesItsPiecesUntextured) {
     EXPECT_FALSE(textured(model, "cylinder 002"));
     scene.images.clear();
     ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
-    ASSERT_TRUE(readGlbBytes(glb, model));
-    EXPECT_TRUE(model.images.empty());
-    EXPECT_FALSE(textured(model, "sphere 001"));
+    tinygltf::Model none;
+    ASSERT_TRUE(readGlbBytes(glb, none));
+    EXPECT_TRUE(none.images.empty());
+    EXPECT_FALSE(textured(none, "sphere 001"));
 }
 
 TEST(GltfFile, NumbersThatSinglePrecisionCannotHoldAreRefused) {
