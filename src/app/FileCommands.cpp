@@ -75,6 +75,8 @@ GltfScene sceneFrame(const CameraPose& camera, double aspect, int quality) {
     scene.lights.push_back(viewLight("Light 0", ArmatonView::light0Position, ArmatonView::light0Diffuse));
     scene.lights.push_back(viewLight("Light 1", ArmatonView::light1Position, ArmatonView::light1Diffuse));
     scene.generator = std::string("Armaton ") + ARMATON_VERSION;
+    // The images where the view finds them, read once for the file.
+    scene.images = {loadTextureImage(PieceTexture::Bear), loadTextureImage(PieceTexture::Fish)};
     return scene;
 }
 

@@ -1,17 +1,14 @@
 // glTF 2.0 files of the scene: the recorded draws (draw/SceneRecording.h) as
-// one binary glTF (.glb), with a node for every joint of the figure and one
-// for every piece under its joint, a mesh per piece shape and size at the
-// chosen tessellation, materials from the diffuse colours (metallic 0,
-// roughness 1; a textured piece's image as its base colour texture, embedded
-// as PNG, read where the textured primitives find them), the camera and the
-// directional lights (KHR_lights_punctual). With
-// several recordings the nodes' motion becomes one animation sampled at the
-// recordings' times. A node's placement must be a translation, rotation and
-// scale; one that is not (a scale that shears after a turn) becomes two
-// nodes: the outer one turned, scaled and moved, the inner one turned.
+// one binary glTF (.glb): the node tree (draw/GltfNodes.h: a node for every
+// joint of the figure and one for every piece under its joint), the meshes
+// and materials (draw/GltfMeshes.h, the images given with the scene), the
+// camera and the directional lights (KHR_lights_punctual), and with several
+// recordings the nodes' motion as one animation sampled at the recordings'
+// times (draw/GltfAnimation.h), all in one binary buffer (draw/GltfBuffer.h).
 #pragma once
 
 #include "draw/SceneRecording.h"
+#include "draw/Textures.h"  // for: TextureImage
 
 #include <string>
 #include <vector>
@@ -40,21 +37,20 @@ struct GltfScene {
     GltfCamera camera;
     std::vector<GltfLight> lights;
     std::string generator;               // the asset's "generator", e.g. "Armaton 1.0.0"
+    // The images the textured pieces name; one that is missing here, or
+    // empty (it could not be read), leaves its pieces untextured.
+    std::vector<TextureImage> images;
 };
 
 // The file's bytes. False, with a one-line reason in `problem` and an errno
 // value in `error`, when the scene cannot be written as glTF: EINVAL for no
 // frames, frames whose joints and pieces differ, times that do not increase;
-// EDOM for a pose so extreme that a placement or a vertex is not a finite
-// number (glTF has no infinity).
+// EDOM for a pose so extreme that a placement or a vertex is not a number
+// that single precision holds (glTF has no infinity, and its readers read
+// floats).
 bool buildGlb(const GltfScene& scene, std::string& glb, std::string& problem, int* error = nullptr);
 
 // Builds and writes the file through AtomicFile: true only when the whole
 // file is in place; otherwise (errno set: buildGlb's error when the scene
 // could not be built) the file that was there is untouched.
 bool writeGlb(const GltfScene& scene, const char* path);
-
-// The world matrix a node's local placements compose to, and their parts,
-// for tests: a rigid or scaled placement as translation, rotation (unit
-// quaternion x, y, z, w) and scale; false when the matrix is not one.
-bool decomposePlacement(const double* columnMajor, double translation[3], double rotation[4], double scale[3]);

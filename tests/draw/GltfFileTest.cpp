@@ -4,6 +4,8 @@
 // pieces, and times that do not increase, are refused; the file is written
 // whole or not at all.
 #include "draw/GltfFile.h"
+#include "image/Png.h"
+#include "math/Trs.h"
 #include "support/GltfRead.h"
 #include "support/TempDir.h"
 
@@ -14,37 +16,15 @@
 
 namespace {
 
-// Column-major matrices.
-Matrix4 identity() {
-    Matrix4 m{};
-    m[0] = m[5] = m[10] = m[15] = 1;
-    return m;
-}
+Matrix4 identity() { return Matrix4(); }
+Matrix4 scaling(double x, double y, double z) { return Matrix4::scaling(x, y, z); }
+Matrix4 turnZ(double degrees) { return Matrix4::rotation(degrees, 0, 0, 1); }
+Matrix4 moving(double x, double y, double z) { return Matrix4::translation(x, y, z); }
 
-Matrix4 scaling(double x, double y, double z) {
-    Matrix4 m = identity();
-    m[0] = x;
-    m[5] = y;
-    m[10] = z;
-    return m;
-}
-
-Matrix4 turnZ(double degrees) {
-    const double a = degrees * 3.14159265358979323846 / 180;
-    Matrix4 m = identity();
-    m[0] = std::cos(a);
-    m[1] = std::sin(a);
-    m[4] = -std::sin(a);
-    m[5] = std::cos(a);
-    return m;
-}
-
-Matrix4 moving(double x, double y, double z) {
-    Matrix4 m = identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
+// The largest difference between a node's world matrix read back from the
+// file and the placement it should have.
+double maxDifference(const GltfMatrix& read, const Matrix4& expected) {
+    return ::maxDifference(read, toMatrix(expected.m));
 }
 
 // One joint "Sheared" at `joint`, with a triangle under it placed `piece`
@@ -53,15 +33,14 @@ SceneRecording recording(const Matrix4& joint, const Matrix4& piece) {
     SceneRecording r;
     RecordedJoint j;
     j.name = "Sheared";
-    std::copy(joint.begin(), joint.end(), j.matrix);
+    j.matrix = joint;
     r.joints.push_back(j);
     RecordedPiece fin;
     fin.shape = PieceShape::Triangle;
     const double points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     std::copy(points, points + 9, fin.size);
     fin.joint = 0;
-    const Matrix4 world = multiply(joint, piece);
-    std::copy(world.begin(), world.end(), fin.matrix);
+    fin.matrix = joint * piece;
     const float colour[4] = {0.5f, 0.5f, 0.0f, 1.0f};
     std::copy(colour, colour + 4, fin.diffuse);
     std::copy(colour, colour + 4, fin.ambient);
@@ -70,8 +49,7 @@ SceneRecording recording(const Matrix4& joint, const Matrix4& piece) {
     ball.shape = PieceShape::Sphere;
     ball.size[0] = 0.5;
     ball.joint = -1;
-    const Matrix4 at = moving(3, 0, 0);
-    std::copy(at.begin(), at.end(), ball.matrix);
+    ball.matrix = moving(3, 0, 0);
     r.pieces.push_back(ball);
     return r;
 }
@@ -82,7 +60,7 @@ GltfScene sceneOf(std::vector<SceneRecording> frames) {
     for (size_t i = 0; i < scene.frames.size() && scene.frames.size() > 1; ++i) scene.times.push_back(i / 40.0);
     scene.divisions = 8;
     const Matrix4 eye = moving(0, 0, 20);
-    std::copy(eye.begin(), eye.end(), scene.camera.world);
+    std::copy(eye.m, eye.m + 16, scene.camera.world);
     scene.camera.yfov = 0.5;
     scene.camera.aspect = 1.2;
     scene.camera.znear = 1;
@@ -94,10 +72,10 @@ GltfScene sceneOf(std::vector<SceneRecording> frames) {
 
 TEST(GltfFile, APlacementThatShearsBecomesTwoNodesThatComposeToIt) {
     // A scale across a turned frame: no translation, rotation and scale makes it.
-    const Matrix4 joint = multiply(moving(1, 2, 3), multiply(scaling(1, 2, 0.5), turnZ(30)));
-    double t[3], q[4], s[3];
-    ASSERT_FALSE(decomposePlacement(joint.data(), t, q, s));
-    const Matrix4 piece = multiply(moving(0.5, 0, 0), turnZ(10));
+    const Matrix4 joint = moving(1, 2, 3) * scaling(1, 2, 0.5) * turnZ(30);
+    Trs trs;
+    ASSERT_FALSE(decomposeTrs(joint, trs));
+    const Matrix4 piece = moving(0.5, 0, 0) * turnZ(10);
     std::string glb, problem;
     ASSERT_TRUE(buildGlb(sceneOf({recording(joint, piece)}), glb, problem)) << problem;
     tinygltf::Model model;
@@ -110,7 +88,7 @@ TEST(GltfFile, APlacementThatShearsBecomesTwoNodesThatComposeToIt) {
     EXPECT_LT(maxDifference(nodeWorld(model, inner), joint), 1e-12);
     const int fin = findNode(model, "triangle 000");
     EXPECT_EQ(nodeParents(model)[static_cast<size_t>(fin)], inner);
-    EXPECT_LT(maxDifference(nodeWorld(model, fin), multiply(joint, piece)), 1e-12);
+    EXPECT_LT(maxDifference(nodeWorld(model, fin), joint * piece), 1e-12);
     EXPECT_LT(maxDifference(nodeWorld(model, findNode(model, "sphere 001")), moving(3, 0, 0)), 1e-12);
 }
 
@@ -118,7 +96,7 @@ TEST(GltfFile, AShearingPlacementThatMovesIsSampledOnBothNodes) {
     std::vector<SceneRecording> frames;
     std::vector<Matrix4> joints;
     for (int f = 0; f < 5; ++f) {
-        joints.push_back(multiply(moving(f * 0.1, 0, 0), multiply(scaling(1, 2 + f * 0.25, 0.5), turnZ(30 + 7 * f))));
+        joints.push_back(moving(f * 0.1, 0, 0) * scaling(1, 2 + f * 0.25, 0.5) * turnZ(30 + 7 * f));
         frames.push_back(recording(joints.back(), moving(0.5, 0, 0)));
     }
     std::string glb, problem;
@@ -128,7 +106,7 @@ TEST(GltfFile, AShearingPlacementThatMovesIsSampledOnBothNodes) {
     ASSERT_EQ(model.animations.size(), 1u);
     const int fin = findNode(model, "triangle 000");
     for (int f = 0; f < 5; ++f)
-        EXPECT_LT(maxDifference(nodeWorld(model, fin, f), multiply(joints[static_cast<size_t>(f)], moving(0.5, 0, 0))), 1e-6)
+        EXPECT_LT(maxDifference(nodeWorld(model, fin, f), joints[static_cast<size_t>(f)] * moving(0.5, 0, 0)), 1e-6)
             << "frame " << f;
 }
 
@@ -153,7 +131,7 @@ TEST(GltfFile, FramesThatDifferInTheirPiecesOrTimesAreRefused) {
 TEST(GltfFile, NumbersThatAreNotFiniteAreRefused) {
     // glTF's JSON has no infinity: an overflowing pose cannot be written.
     Matrix4 far = moving(1e39, 0, 0);
-    far[12] = far[12] * 1e300 * 1e300;  // infinity
+    far.m[12] = far.m[12] * 1e300 * 1e300;  // infinity
     std::string glb, problem;
     int error = 0;
     EXPECT_FALSE(buildGlb(sceneOf({recording(far, identity())}), glb, problem, &error));
@@ -179,4 +157,114 @@ TEST(GltfFile, AFailedWriteLeavesTheFileThatWasThere) {
     ASSERT_TRUE(writeGlb(sceneOf({recording(identity(), identity())}), path.c_str()));
     EXPECT_EQ(readFileText(path).compare(0, 4, "glTF"), 0);
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"kept.glb"});
+}
+
+namespace {
+
+// A recording of one bear-textured sphere and one fish-textured cylinder.
+SceneRecording texturedRecording() {
+    SceneRecording r = recording(identity(), identity());
+    r.pieces[1].texture = PieceTexture::Bear;  // the sphere
+    RecordedPiece cylinder = r.pieces[1];
+    cylinder.shape = PieceShape::Cylinder;
+    cylinder.size[0] = 1;
+    cylinder.size[1] = 0.5;
+    cylinder.size[2] = 0.25;
+    cylinder.texture = PieceTexture::Fish;
+    r.pieces.push_back(cylinder);
+    return r;
+}
+
+// A small image of one colour.
+TextureImage plainImage(const char* fileName, unsigned char red) {
+    TextureImage image;
+    image.fileName = fileName;
+    image.width = 2;
+    image.height = 3;
+    for (int i = 0; i < image.width * image.height; ++i) image.pixels.insert(image.pixels.end(), {red, 10, 20});
+    return image;
+}
+
+std::string embeddedImage(const tinygltf::Model& model, const std::string& name) {
+    for (const tinygltf::Image& image : model.images) {
+        if (image.name != name) continue;
+        const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
+        const auto& bytes = model.buffers[static_cast<size_t>(view.buffer)].data;
+        return std::string(bytes.begin() + static_cast<long>(view.byteOffset),
+                           bytes.begin() + static_cast<long>(view.byteOffset + view.byteLength));
+    }
+    return "";
+}
+
+bool textured(const tinygltf::Model& model, const std::string& nodeName) {
+    const tinygltf::Node& node = model.nodes[static_cast<size_t>(findNode(model, nodeName))];
+    const tinygltf::Primitive& primitive = model.meshes[static_cast<size_t>(node.mesh)].primitives[0];
+    const tinygltf::Material& material = model.materials[static_cast<size_t>(primitive.material)];
+    return material.pbrMetallicRoughness.baseColorTexture.index >= 0 && primitive.attributes.count("TEXCOORD_0") == 1;
+}
+
+}  // namespace
+
+TEST(GltfFile, TexturesAreTheImagesGivenWithTheSceneEmbeddedAsPng) {
+    // The test's folder holds the real bear.bmp and fish.bmp: the file must
+    // carry the images given, not what is on disk.
+    GltfScene scene = sceneOf({texturedRecording()});
+    scene.images = {plainImage("bear.bmp", 200), plainImage("fish.bmp", 90)};
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    ASSERT_EQ(model.images.size(), 2u);
+    for (const TextureImage& given : scene.images) {
+        std::vector<unsigned char> png;
+        ASSERT_TRUE(encodePNG(given.width, given.height, given.pixels.data(), png));
+        EXPECT_EQ(embeddedImage(model, given.fileName), std::string(png.begin(), png.end())) << given.fileName;
+    }
+    EXPECT_TRUE(textured(model, "sphere 001"));
+    EXPECT_TRUE(textured(model, "cylinder 002"));
+}
+
+TEST(GltfFile, AnImageNotGivenOrUnreadLeavesItsPiecesUntextured) {
+    GltfScene scene = sceneOf({texturedRecording()});
+    TextureImage unread;  // an image that could not be read: no pixels
+    unread.fileName = "fish.bmp";
+    scene.images = {plainImage("bear.bmp", 200), unread};
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    EXPECT_EQ(model.images.size(), 1u);
+    EXPECT_TRUE(textured(model, "sphere 001"));
+    EXPECT_FALSE(textured(model, "cylinder 002"));
+    scene.images.clear();
+    ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
+    tinygltf::Model none;
+    ASSERT_TRUE(readGlbBytes(glb, none));
+    EXPECT_TRUE(none.images.empty());
+    EXPECT_FALSE(textured(none, "sphere 001"));
+}
+
+TEST(GltfFile, NumbersThatSinglePrecisionCannotHoldAreRefused) {
+    // Finite in double, but glTF's readers read floats: 1e39 would be infinity.
+    std::string glb, problem;
+    int error = 0;
+    EXPECT_FALSE(buildGlb(sceneOf({recording(moving(1e39, 0, 0), identity())}), glb, problem, &error));
+    EXPECT_EQ(error, EDOM);
+    EXPECT_TRUE(buildGlb(sceneOf({recording(moving(3e38, 0, 0), identity())}), glb, problem, &error)) << problem;
+}
+
+TEST(GltfFile, OnlyThePartsOfAPlacementThatMoveAreAnimated) {
+    // A joint that only turns: one rotation channel for it, none for its
+    // translation or scale, none for the pieces that stand still.
+    std::vector<SceneRecording> frames;
+    for (int f = 0; f < 4; ++f) frames.push_back(recording(moving(1, 2, 3) * turnZ(10.0 * f), identity()));
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(sceneOf(frames), glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    ASSERT_EQ(model.animations.size(), 1u);
+    const auto& channels = model.animations[0].channels;
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].target_node, findNode(model, "Sheared"));
+    EXPECT_EQ(channels[0].target_path, "rotation");
 }
