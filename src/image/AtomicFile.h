@@ -3,7 +3,9 @@
 // byte was written, flushed and closed without error. A target that is not a
 // regular file (a device such as /dev/full, a pipe) is written in place. A
 // symlink stays a link: the file it names is replaced. A replaced file keeps
-// its mode; a new one gets 0666 less the umask.
+// its mode; a new one gets 0666 less the umask. Every temporary file that
+// exists is listed in a process-wide registry, so that a handler of a stop
+// signal can remove them all (removeTemporaryFiles) before the process ends.
 #pragma once
 
 #include <cstdio>
@@ -35,8 +37,20 @@ public:
     // Convenience: writes `size` bytes to `path` in one atomic save.
     static bool writeWhole(const char* path, const void* data, size_t size);
 
+    // Removes the temporary file of every AtomicFile of the process that is
+    // open (not yet committed or discarded); the targets are untouched. Safe
+    // in a signal handler: it reads the registry and calls unlink, nothing
+    // else. A handler of SIGINT, SIGTERM or SIGHUP misses no file: the thread
+    // that creates one blocks those signals until the file is registered. (A
+    // program with other threads has them block those signals too, so that
+    // none of them takes one in that moment.)
+    static void removeTemporaryFiles();
+
+    static constexpr int MaxTemporaryFiles = 64;  // open at once in a process; one more fails with EMFILE
+
 private:
     FILE* file = nullptr;
     std::string target;     // the path the data is meant for
     std::string temporary;  // empty when writing the target in place
+    int slot = -1;          // the temporary file's place in the registry; -1: none
 };
