@@ -96,8 +96,7 @@ bool isSettingOption(const std::string& name) {
 }
 
 // "--ray OUT, --bmp OUT, --png OUT and/or --gltf OUT"
-std::string everyOutputOption() {
-    const std::vector<OutputFormat>& formats = outputFormats();
+std::string everyOutputOption(const std::vector<OutputFormat>& formats) {
     std::string text;
     for (size_t i = 0; i < formats.size(); ++i) {
         if (i > 0) text += i + 1 == formats.size() ? " and/or " : ", ";
@@ -107,8 +106,8 @@ std::string everyOutputOption() {
 }
 
 // Checks that need the whole command line.
-std::string checkCombination(const ExportOptions& o) {
-    if (o.outputs.empty()) return "nothing to write: give " + everyOutputOption();
+std::string checkCombination(const ExportOptions& o, const std::vector<OutputFormat>& formats) {
+    if (o.outputs.empty()) return "nothing to write: give " + everyOutputOption(formats);
     // The first file each output writes: two outputs naming one file collide.
     std::vector<std::string> first(o.outputs.size());
     for (size_t i = 0; i < o.outputs.size(); ++i) {
@@ -133,7 +132,7 @@ std::string checkCombination(const ExportOptions& o) {
     }
     // A format's own option without the format's output does nothing.
     for (const auto& given : o.formatOptions) {
-        const OutputFormat* owner = formatOwningOption(given.first);
+        const OutputFormat* owner = formatOwningOption(given.first, formats);
         if (o.output(owner->option).empty())
             return "option '" + given.first + "' is for " + owner->option + ", which is not given";
     }
@@ -148,9 +147,6 @@ std::string checkCombination(const ExportOptions& o) {
     }
     return "";
 }
-
-// The position of a row in the table: outputs are kept in the table's order.
-size_t rowIndex(const OutputFormat* format) { return static_cast<size_t>(format - outputFormats().data()); }
 
 }  // namespace
 
@@ -167,8 +163,13 @@ bool ExportOptions::needsDisplay() const {
 }
 
 ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
+    return parseExportArguments(args, outputFormats());
+}
+
+ParsedArguments parseExportArguments(const std::vector<std::string>& args, const std::vector<OutputFormat>& formats) {
     ExportOptions o;
-    std::vector<std::string> outputNames(outputFormats().size());  // by row; empty: not given
+    // By row, so that the outputs keep the table's order; empty: not given.
+    std::vector<std::string> outputNames(formats.size());
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -207,9 +208,9 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             o.*(flag->field) = true;
             continue;
         }
-        const OutputFormat* format = findOutputFormat(name);
+        const OutputFormat* format = findOutputFormat(name, formats);
         const FormatOption* own = nullptr;
-        formatOwningOption(name, &own);
+        formatOwningOption(name, formats, &own);
         if (!format && !own && !isSettingOption(name)) return failure("unknown option '" + name + "'");
         if (!hasValue) {
             // The next argument is the value, unless it is the next option.
@@ -219,7 +220,7 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
         }
 
         if (format) {
-            std::string& given = outputNames[rowIndex(format)];
+            std::string& given = outputNames[static_cast<size_t>(format - formats.data())];
             if (!given.empty()) return failure(givenTwice(name, given, value));
             if (!namesAFile(value)) return failure(badValue(name, value, "it names no file"));
             given = value;
@@ -247,11 +248,11 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
         }
     }
     for (size_t row = 0; row < outputNames.size(); ++row)
-        if (!outputNames[row].empty()) o.outputs.push_back({&outputFormats()[row], outputNames[row]});
+        if (!outputNames[row].empty()) o.outputs.push_back({&formats[row], outputNames[row]});
 
     ParsedArguments result;
     if (!o.showHelp && !o.showVersion) {
-        const std::string error = checkCombination(o);
+        const std::string error = checkCombination(o, formats);
         if (!error.empty()) return failure(error);
     }
     result.ok = true;
@@ -291,10 +292,12 @@ std::string synopsis(const std::vector<std::string>& groups) {
 
 }  // namespace
 
-std::string exportUsage() {
+std::string exportUsage() { return exportUsage(outputFormats()); }
+
+std::string exportUsage(const std::vector<OutputFormat>& formats) {
     std::vector<std::string> groups = {"[POSE.pos...]"};
     std::string outputLines;
-    for (const OutputFormat& format : outputFormats()) {
+    for (const OutputFormat& format : formats) {
         std::string group = std::string("[") + format.option + " OUT";
         outputLines += optionLine(std::string(format.option) + " OUT", format.description);
         for (const FormatOption& own : format.options) {

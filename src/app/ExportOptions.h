@@ -59,8 +59,12 @@ struct ParsedArguments {
 };
 
 // Parses the arguments after the program name. "--help" and "--version" win
-// over everything after them; "--" ends the options.
+// over everything after them; "--" ends the options. The outputs and their
+// own options are those of `formats` (the table of output formats unless a
+// test gives one of its own; it outlives the options).
 ParsedArguments parseExportArguments(const std::vector<std::string>& args);
+ParsedArguments parseExportArguments(const std::vector<std::string>& args, const std::vector<OutputFormat>& formats);
 
 // The usage text printed by --help and after a usage error.
 std::string exportUsage();
+std::string exportUsage(const std::vector<OutputFormat>& formats);

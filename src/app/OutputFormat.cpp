@@ -106,14 +106,15 @@ const std::vector<OutputFormat>& outputFormats() {
     return formats;
 }
 
-const OutputFormat* findOutputFormat(const std::string& option) {
-    for (const OutputFormat& format : outputFormats())
+const OutputFormat* findOutputFormat(const std::string& option, const std::vector<OutputFormat>& formats) {
+    for (const OutputFormat& format : formats)
         if (option == format.option) return &format;
     return nullptr;
 }
 
-const OutputFormat* formatOwningOption(const std::string& name, const FormatOption** option) {
-    for (const OutputFormat& format : outputFormats())
+const OutputFormat* formatOwningOption(const std::string& name, const std::vector<OutputFormat>& formats,
+                                       const FormatOption** option) {
+    for (const OutputFormat& format : formats)
         for (const FormatOption& own : format.options)
             if (name == own.name) {
                 if (option) *option = &own;

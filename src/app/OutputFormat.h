@@ -105,8 +105,11 @@ struct OutputFormat {
 // Every output format, in the order of the usage, the plan and the messages.
 const std::vector<OutputFormat>& outputFormats();
 
-// The row of an output option ("--png"); null when there is none.
-const OutputFormat* findOutputFormat(const std::string& option);
+// The row of an output option ("--png") in `formats`; null when there is none.
+const OutputFormat* findOutputFormat(const std::string& option,
+                                     const std::vector<OutputFormat>& formats = outputFormats());
 
-// The row of the format whose own option `name` is; null when none has it.
-const OutputFormat* formatOwningOption(const std::string& name, const FormatOption** option = nullptr);
+// The row of the format whose own option `name` is (and the option); null
+// when none has it.
+const OutputFormat* formatOwningOption(const std::string& name, const std::vector<OutputFormat>& formats,
+                                       const FormatOption** option = nullptr);

@@ -77,7 +77,7 @@ std::string sizeOption(int width, int height) { return std::to_string(width) + "
 // the animation timer's first tick done (Animate > Enable off).
 ArmatonWindows& viewerWithPose(const char* pose, const std::string& posePath) {
     ArmatonWindows& windows = showApplication();
-    animating = false;
+    windows.view->animation.running = false;  // the timer's first tick, Animate > Enable off
     if (pose) {
         EXPECT_TRUE(writeFileText(posePath, pose));
         EXPECT_TRUE(windows.loadPositionFile(posePath.c_str()));
