@@ -34,22 +34,29 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Why a file cannot be written at `path`, or "" when it can as far as can be
-// told without writing: the folder exists, is a folder and may be written
-// into (a read-only file system says so here too); a device or pipe there
-// may be written.
-std::string whyNotWritable(const std::string& path) {
+// Why a file cannot be written at `path`, as far as can be told without
+// writing: a folder of that name is there, or (for `folderWhy`) its folder
+// is missing, not a folder or cannot be written into (a read-only file
+// system says so here too). Empty when it can. A device or pipe there is
+// written in place, whatever its folder.
+struct Unwritable {
+    std::string fileWhy;    // the file itself cannot be written
+    std::string folderWhy;  // its folder cannot be written into
+};
+
+Unwritable whyNotWritable(const std::string& path) {
+    Unwritable result;
     struct stat info;
     if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-        // A device or pipe is written in place, whatever its folder.
-        if (!S_ISREG(info.st_mode)) return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+        if (S_ISDIR(info.st_mode)) result.fileWhy = std::strerror(EISDIR);
+        else if (!S_ISREG(info.st_mode) && access(path.c_str(), W_OK) != 0) result.fileWhy = std::strerror(errno);
+        if (!S_ISREG(info.st_mode)) return result;
     }
     const std::string folder = folderOf(path);
-    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    return "";
+    if (stat(folder.c_str(), &info) != 0) result.folderWhy = std::strerror(errno);
+    else if (!S_ISDIR(info.st_mode)) result.folderWhy = std::strerror(ENOTDIR);
+    else if (access(folder.c_str(), W_OK | X_OK) != 0) result.folderWhy = std::strerror(errno);
+    return result;
 }
 
 // A file that is there under its final name is complete: every save goes
@@ -125,21 +132,28 @@ BatchExporter::~BatchExporter() { delete window; }
 
 bool BatchExporter::checkOutputs(const ExportOptions& options) {
     const ExportPlan plan(options);
+    bool ok = true;
     std::vector<std::string> badFolders;  // each said once
     for (size_t o = 0; o < plan.outputs().size(); ++o) {
         // The first file's folder: the pose's name and the frame number go
         // into the file's name, not its folder (unless a pattern puts the
         // number there: such folders are met as the frames come).
         const std::string path = plan.path(o, 0, 0);
-        const std::string why = whyNotWritable(path);
-        if (why.empty()) continue;
+        const std::string kind = plan.outputs()[o].format->fileKind;
+        const Unwritable why = whyNotWritable(path);
+        if (!why.fileWhy.empty()) {
+            report("armaton-export: can't write " + kind + " '" + path + "': " + why.fileWhy + " (nothing written)");
+            ok = false;
+        }
+        if (why.folderWhy.empty()) continue;
+        ok = false;
         const std::string folder = folderOf(path);
         if (std::find(badFolders.begin(), badFolders.end(), folder) != badFolders.end()) continue;
         badFolders.push_back(folder);
-        const std::string kind = plan.outputs()[o].format->fileKind;
-        report("armaton-export: can't write " + kind + "s in folder '" + folder + "': " + why + " (nothing written)");
+        report("armaton-export: can't write " + kind + "s in folder '" + folder + "': " + why.folderWhy +
+               " (nothing written)");
     }
-    return badFolders.empty();
+    return ok;
 }
 
 bool BatchExporter::prepare(const ExportOptions& options) {

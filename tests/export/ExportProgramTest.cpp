@@ -68,7 +68,7 @@ TEST(ExportProgram, UsageErrorsNameTheOptionShowTheUsageAndExitWith2) {
 TEST(ExportProgram, PicturesWithoutADisplayAreRefusedSayingHowToRunUnderXvfbAndExitWith1) {
     TempDir dir;
     for (const char* option : {"--bmp", "--png"}) {
-        const ProgramRun run = runExport({"--ray", dir.file("a.ray"), option, dir.file("a.pic")}, {"", true});
+        const ProgramRun run = runExport({"--ray", dir.file("a.ray"), option, dir.file("a.pic")}, {"", true, {}});
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.err, "armaton-export: can't open the X display (OpenGL draws through it); without one, run: "
                            "xvfb-run -a armaton-export ...\n");
@@ -79,7 +79,7 @@ TEST(ExportProgram, PicturesWithoutADisplayAreRefusedSayingHowToRunUnderXvfbAndE
 TEST(ExportProgram, RayFilesAndGltfScenesNeedNoDisplay) {
     TempDir dir;
     const ProgramRun headless = runExport({"--ray", dir.file("a.ray"), "--gltf", dir.file("a.glb"), "--quality", "poor"},
-                                          {"", true});
+                                          {"", true, {}});
     EXPECT_EQ(headless.status, 0) << headless.err;
     EXPECT_TRUE(contains(headless.err, "armaton-export: wrote 2 files in ")) << headless.err;
     const ProgramRun displayed =
@@ -197,7 +197,7 @@ TEST(ExportProgram, WithoutTexturesInTheFolderItUsesItsOwnAndADamagedOneIsReport
     // A working directory without bear.bmp and fish.bmp: the program's own
     // images (beside it in the build tree), the same picture, nothing said.
     TempDir dir;
-    const ProgramRun bare = runExport({"--bmp", dir.file("bare.bmp")}, {dir.path(), false});
+    const ProgramRun bare = runExport({"--bmp", dir.file("bare.bmp")}, {dir.path(), false, {}});
     EXPECT_EQ(bare.status, 0) << bare.err;
     EXPECT_EQ(bare.err, "");
     const ProgramRun textured = runExport({"--bmp", dir.file("textured.bmp")});
@@ -209,7 +209,7 @@ TEST(ExportProgram, WithoutTexturesInTheFolderItUsesItsOwnAndADamagedOneIsReport
     // A damaged image in the working directory is the user's: it is reported
     // and its pieces drawn untextured, not replaced by ours.
     ASSERT_TRUE(writeFileText(dir.file("bear.bmp"), "BM not really a picture"));
-    const ProgramRun damaged = runExport({"--bmp", dir.file("damaged.bmp")}, {dir.path(), false});
+    const ProgramRun damaged = runExport({"--bmp", dir.file("damaged.bmp")}, {dir.path(), false, {}});
     EXPECT_EQ(damaged.status, 0) << damaged.err;
     EXPECT_EQ(damaged.err, "Texture: couldn't read bear.bmp (missing or not a 24-bit BMP), drawing it untextured\n");
     EXPECT_TRUE(readFileText(dir.file("damaged.bmp")) != readFileText(dir.file("textured.bmp")));

@@ -57,6 +57,7 @@ pid_t start(const Command& command, const RunSettings& settings, const std::stri
         dup2(out, 1);
         dup2(err, 2);
         for (int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, SIG_DFL);
+        for (int ignored : settings.ignored) std::signal(ignored, SIG_IGN);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);

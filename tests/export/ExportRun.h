@@ -19,13 +19,15 @@ struct ProgramRun {
 struct RunSettings {
     std::string folder;          // working directory; empty: the test's own
     bool withoutDisplay = false; // DISPLAY removed from the environment
+    std::vector<int> ignored;    // signals ignored when it starts (as under nohup); the others at their default
 };
 
 ProgramRun runExport(const std::vector<std::string>& args, const RunSettings& settings = {});
 
-// armaton-export started as a shell starts a command in the foreground:
-// SIGINT, SIGTERM and SIGHUP at their default, none blocked. The destructor
-// kills a program still running.
+// armaton-export started and left running, as a shell starts a command in
+// the foreground: SIGINT, SIGTERM and SIGHUP at their default (unless
+// settings.ignored says otherwise), none blocked. The destructor kills a
+// program still running.
 class RunningExport {
 public:
     RunningExport(const std::vector<std::string>& args, const RunSettings& settings = {});

@@ -112,7 +112,7 @@ TEST(GltfPngExport, AFolderWithoutTexturesStillEmbedsBothImages) {
     // Started where no bear.bmp or fish.bmp is: the images installed with the
     // program (in a build tree, the copies beside it) go into the file.
     TempDir dir;
-    const ProgramRun run = runExport({"--gltf", "scene.glb", "--quality", "poor"}, {dir.path(), false});
+    const ProgramRun run = runExport({"--gltf", "scene.glb", "--quality", "poor"}, {dir.path(), false, {}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     tinygltf::Model model;
