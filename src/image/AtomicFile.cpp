@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>       // for: errno
 #include <climits>      // for: PATH_MAX
-#include <csignal>      // for: pthread_sigmask(), sigset_t
+#include <csignal>      // for: pthread_sigmask()
 #include <cstdlib>      // for: mkstemp()
 #include <cstring>      // for: memcpy()
 #include <fcntl.h>      // for: open(), O_RDONLY, O_DIRECTORY
@@ -49,26 +49,6 @@ void unregisterTemporary(int& slot) {
     if (slot >= 0) registry[slot].state.store(Free, std::memory_order_release);
     slot = -1;
 }
-
-// The signals whose handlers remove temporary files, blocked while one is
-// created and registered.
-class StopSignalsBlocked {
-public:
-    StopSignalsBlocked() {
-        sigset_t stops;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGINT);
-        sigaddset(&stops, SIGTERM);
-        sigaddset(&stops, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &stops, &previous);
-    }
-    ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-    StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-    StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
-
-private:
-    sigset_t previous;
-};
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -142,7 +122,7 @@ bool AtomicFile::open(const char* path) {
     int fd;
     {
         // A stop signal waits until the new file is in the registry.
-        StopSignalsBlocked blocked;
+        StopSignalBlock blocked;
         fd = mkstemp(pattern.data());
         if (fd >= 0) {
             slot = registerTemporary(pattern);
@@ -234,3 +214,14 @@ void AtomicFile::removeTemporaryFiles() {
     for (TemporarySlot& slot : registry)
         if (slot.state.load(std::memory_order_acquire) == Registered) unlink(slot.path);
 }
+
+StopSignalBlock::StopSignalBlock() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, &previous);
+}
+
+StopSignalBlock::~StopSignalBlock() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }

@@ -3,7 +3,8 @@
 // PNG together), frames whose files are all there are not made at all, a
 // format with options of its own fits the table (its options parsed,
 // checked and shown in the usage, its writer given every frame), and the
-// registry of temporary files that a stop signal's handler empties.
+// registry of temporary files that a stop signal's handler empties, and the
+// block under which worker threads leave the stop signals to their starter.
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
 #include "app/OutputFormat.h"
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -257,4 +260,28 @@ TEST(ExportLoop, TheRegistryHoldsAsManyOpenFilesAsItSaysAndRefusesOneMore) {
     EXPECT_EQ(listFolder(dir.path()).size(), static_cast<size_t>(AtomicFile::MaxTemporaryFiles));  // none left of it
     files.pop_back();  // discarded: its place is free again
     EXPECT_TRUE(oneMore.open(dir.file("more").c_str()));
+}
+
+TEST(ExportLoop, WorkerThreadsStartedUnderAStopSignalBlockLeaveTheStopSignalsToTheirStarter) {
+    auto blocked = [](int signal) {
+        sigset_t mask;
+        pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+        return sigismember(&mask, signal) == 1;
+    };
+    ASSERT_FALSE(blocked(SIGTERM));
+    bool workerBlocks[3] = {false, false, false};
+    {
+        StopSignalBlock block;
+        EXPECT_TRUE(blocked(SIGINT));
+        std::thread worker([&] {
+            workerBlocks[0] = blocked(SIGINT);
+            workerBlocks[1] = blocked(SIGTERM);
+            workerBlocks[2] = blocked(SIGHUP);
+        });
+        worker.join();
+    }
+    EXPECT_TRUE(workerBlocks[0] && workerBlocks[1] && workerBlocks[2]);
+    EXPECT_FALSE(blocked(SIGINT));
+    EXPECT_FALSE(blocked(SIGTERM));
+    EXPECT_FALSE(blocked(SIGHUP));
 }
