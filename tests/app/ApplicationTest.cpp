@@ -151,18 +151,18 @@ TEST(Application, SelectingAllLinesShowsAllControlsAndThePanelScrolls) {
 TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
-    EXPECT_TRUE(animating);  // until the first tick
+    EXPECT_TRUE(windows.view->animation.running);  // until the first tick
     app.onAnimationTick();
-    EXPECT_FALSE(animating);
+    EXPECT_FALSE(windows.view->animation.running);
 
     animateEnableItem->set();
     animateEnableItem->do_callback(windows.menuBar);
     EXPECT_TRUE(app.animationEnabled);
-    EXPECT_FALSE(animating);  // nothing happens before the tick
+    EXPECT_FALSE(windows.view->animation.running);  // nothing happens before the tick
     Fl::flush();
     windows.view->clear_damage();
     app.onAnimationTick();
-    EXPECT_TRUE(animating);
+    EXPECT_TRUE(windows.view->animation.running);
     EXPECT_NE(windows.view->damage(), 0) << "a tick with the animation on redraws the view";
 
     animateEnableItem->clear();
@@ -171,7 +171,7 @@ TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     Fl::flush();
     windows.view->clear_damage();
     app.onAnimationTick();
-    EXPECT_FALSE(animating);
+    EXPECT_FALSE(windows.view->animation.running);
     EXPECT_EQ(windows.view->damage(), 0) << "a tick with the animation off requests no redraw";
 }
 
@@ -201,15 +201,43 @@ TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainA
     for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
     ASSERT_EQ(windows.view->damage(), 0) << "the view was never exposed";
     app.animationEnabled = true;
-    const int before = frameCounter;
+    const int before = windows.view->animation.frame;
     app.onAnimationTick();
     EXPECT_LT(secondsInOnePass(60.0), 30.0) << "the pass that drew the frame slept afterwards";
     EXPECT_EQ(windows.view->damage(), 0) << "the frame was not drawn";
-    EXPECT_GT(frameCounter, before) << "the model was not drawn";
+    EXPECT_GT(windows.view->animation.frame, before) << "the model was not drawn";
     // Then the loop sleeps again rather than spinning: a pass with nothing to
     // do waits for its limit.
     secondsInOnePass(0.0);
     EXPECT_GE(secondsInOnePass(0.3), 0.2) << "the loop keeps spinning after the frame";
+    app.animationEnabled = false;
+}
+
+// The animation's pace: the timer re-arms itself 0.025 s after each tick and
+// each tick with the animation on draws one frame, so ten frames take at
+// least a quarter of a second. A timer never fires early; how late it fires
+// depends on the machine, so no upper bound is checked, only that it ticks.
+TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsAFrame) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_EQ(AnimationTickSeconds, 0.025);
+    Fl::remove_timeout(animationTick);
+    stopDismissingDialogs();  // no other timer may draw
+    app.animationEnabled = true;
+    windows.view->redraw();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    animationTick(nullptr);  // the first tick, as run() starts it
+    EXPECT_TRUE(Fl::has_timeout(animationTick));
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);  // its frame
+    const int first = windows.view->animation.frame;
+    const auto start = std::chrono::steady_clock::now();
+    while (windows.view->animation.frame < first + 10 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        Fl::wait(1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(windows.view->animation.frame, first + 10) << "the timer stopped ticking";
+    EXPECT_GE(seconds, 10 * AnimationTickSeconds - 0.002) << "ten frames drawn faster than ten ticks";
+    Fl::remove_timeout(animationTick);
     app.animationEnabled = false;
 }
 
@@ -236,14 +264,14 @@ namespace {
 void exitOnceAnimated(void*) {
     static int polls = 0;
     ArmatonWindows& windows = *ArmatonApplication::instance().getWindows();
-    if (frameCounter < 3 && ++polls < 200) {
+    if (windows.view->animation.frame < 3 && ++polls < 200) {
         Fl::repeat_timeout(0.05, exitOnceAnimated);
         return;
     }
     EXPECT_TRUE(windows.mainWindow->shown());
     EXPECT_TRUE(windows.modelWindow->shown());
     EXPECT_TRUE(windows.view->shown());
-    EXPECT_GE(frameCounter, 3) << "the timer redraws the view while the animation is on";
+    EXPECT_GE(windows.view->animation.frame, 3) << "the timer redraws the view while the animation is on";
     windows.exitCommand(nullptr, nullptr);
 }
 
@@ -284,6 +312,6 @@ TEST(Application, APoseAppliedIsThePoseTakenBitForBitAndRedrawsTheView) {
     EXPECT_EQ(app.getControlValue(NeckFrontAngle), 123.4);
     EXPECT_EQ(windows.view->camera->getElevation(), -7.5f);
     // and the model draws what the sliders hold
-    EXPECT_EQ(controlSource(), &app);
-    EXPECT_EQ(control(NeckFrontAngle), 123.4);
+    EXPECT_EQ(windows.view->controls, &app);
+    EXPECT_EQ(windows.view->pose().controls[NeckFrontAngle], 123.4);
 }

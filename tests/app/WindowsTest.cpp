@@ -120,8 +120,8 @@ TEST(Windows, ViewCommandsSetTheModeOrQualityAndRedrawTheView) {
         Fl::flush();
         windows.view->clear_damage();
         menuTable[c.item].do_callback(windows.menuBar);
-        EXPECT_EQ(DrawState::instance().drawMode, c.mode) << menuTable[c.item].label();
-        EXPECT_EQ(DrawState::instance().quality, c.quality) << menuTable[c.item].label();
+        EXPECT_EQ(windows.view->drawState().drawMode, c.mode) << menuTable[c.item].label();
+        EXPECT_EQ(windows.view->drawState().quality, c.quality) << menuTable[c.item].label();
         EXPECT_NE(windows.view->damage(), 0) << menuTable[c.item].label();
     }
 }

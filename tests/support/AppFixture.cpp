@@ -70,18 +70,7 @@ void resetViewer() {
     for (Fl_Menu_Item* item : {undoItem, redoItems[0], redoItems[1]})
         if (item) item->deactivate();
     resetFileChooser();
-    DrawState::instance().reset();
-    for (SceneSink* sink : std::vector<SceneSink*>(sceneSinks()))
-        if (sink != &glSceneSink()) detachSceneSink(sink);
-    if (sceneSinks().empty()) attachSceneSink(&glSceneSink());
-    animating = true;
-    frameCounter = 0;
-    if (!initialised() || !ArmatonApplication::instance().getWindows()->view->shown()) {
-        // No window of ours holds a GL context now: textures made in an
-        // earlier one went with it.
-        forgetTextures();
-        if (!initialised()) return;
-    }
+    if (!initialised()) return;
 
     ArmatonApplication& app = ArmatonApplication::instance();
     ArmatonWindows& windows = *app.getWindows();
@@ -93,7 +82,11 @@ void resetViewer() {
         // before anything is drawn at the new size.
         for (int i = 0; i < 20; ++i) Fl::wait(0.01);
     }
-    setControlSource(&app);  // a test that drew a Pose of its own may have left none
+    ArmatonView& view = *windows.view;
+    view.controls = &app;  // a test may have pointed the view at a Pose of its own
+    view.drawState().reset();
+    view.sinks = SceneSinks{&view.drawer};  // no observer left attached
+    view.animation = AnimationClock();      // running, frame 0, as at start
     app.applyPose(Pose::initial());
     app.clearHistory();  // and Undo and Redo greyed out again
     app.animationEnabled = false;
@@ -102,9 +95,13 @@ void resetViewer() {
     markRadio("Medium Quality");
     windows.controlBrowser->deselect();
     for (int i = 0; i < app.getNumControls(); ++i) app.hideControl(i);
-    if (windows.view->shown()) {
-        windows.view->make_current();
-        resetTextures();  // in the context the textures were made in
+    if (view.shown()) {
+        view.make_current();
+        view.drawer.textures.reset();  // in the context the textures were made in
+    } else {
+        // No window of ours holds a GL context now: textures made in an
+        // earlier one went with it.
+        view.drawer.textures.forget();
     }
 }
 
@@ -112,11 +109,4 @@ std::string exportRayText(const std::string& path) {
     ArmatonWindows& windows = showApplication();
     EXPECT_TRUE(windows.exportRayFile(path.c_str()));
     return readFileText(path);
-}
-
-std::vector<RayRecord> parseRayRecords(const std::string& text) {
-    std::vector<RayRecord> records;
-    std::string error;
-    if (!parseRayFile(text, records, error)) ADD_FAILURE() << "ray file: " << error;
-    return records;
 }

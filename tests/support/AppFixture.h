@@ -4,7 +4,7 @@
 // binary runs whole).
 #pragma once
 
-#include "draw/RayFile.h"  // for: RayRecord
+#include "support/RayRecords.h"  // for: parseRayRecords()
 
 #include <string>
 #include <vector>
@@ -26,7 +26,3 @@ void resetViewer();
 
 // Exports the current scene to a ray file in `path` and returns its text.
 std::string exportRayText(const std::string& path);
-
-// The records of a ray file's text, read by the program's own reader. Fails
-// the current test on text it cannot parse.
-std::vector<RayRecord> parseRayRecords(const std::string& text);
