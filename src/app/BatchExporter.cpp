@@ -5,6 +5,7 @@
 
 #include "app/FileCommands.h"
 #include "draw/DrawState.h"
+#include "image/AtomicFile.h"  // for: StopSignalBlock
 #include "model/AnimatedJoints.h"
 #include "model/Controls.h"
 #include "view/BearFishModel.h"
@@ -159,6 +160,10 @@ bool BatchExporter::checkOutputs(const ExportOptions& options) {
 bool BatchExporter::prepare(const ExportOptions& options) {
     // Only pictures need a window and OpenGL.
     if (!options.needsDisplay()) return true;
+    // Threads that the toolkit or OpenGL start now (a software renderer's)
+    // keep the stop signals blocked: they go to this thread, which saves the
+    // files. One that comes meanwhile waits until the window is up.
+    StopSignalBlock block;
     // The view fills its window, so the picture has the window's size. The
     // window is placed beyond the screen's top-left corner and kept from the
     // window manager, which would otherwise place it in sight. It is made
@@ -224,20 +229,29 @@ int BatchExporter::run(const ExportOptions& options, bool terminal) {
 }
 
 void BatchExporter::exportPose(const ExportPlan& plan, long long p, Writers& writers, const ExportOptions& options) {
-    const std::vector<PlannedOutput>& outputs = plan.outputs();
-    const long long frames = plan.framesPerPose();
     // Every pose starts where a freshly started viewer does, so a pose file
     // that sets only some controls gives the same files in any order.
     pose = Pose::initial();
     const std::string& file = plan.poseFile(p);
     if (!(file.empty() || loadPose(file))) {
         counts.failed += plan.filesPerPose();
-        for (long long i = 0; i < frames; ++i) progress->frameDone();
+        for (long long i = 0; i < plan.framesPerPose(); ++i) progress->frameDone();
         return;
     }
+    const std::vector<bool> collecting = beginAnimationFiles(plan, p, writers);
+    for (long long i = 0; i < plan.framesPerPose() && !stopped; ++i)
+        exportFrame(plan, p, i, writers, collecting, options);
+    for (size_t o = 0; o < plan.outputs().size(); ++o) {
+        if (!collecting[o]) continue;
+        if (stopped)
+            writers[o]->discard();  // not written: counted with the rest
+        else
+            tally(writers[o]->finish(), *plan.outputs()[o].format, plan.path(o, p, 0));
+    }
+}
 
-    // An animation's file is begun before its first frame: one that cannot
-    // be created is known before any frame is drawn for it.
+std::vector<bool> BatchExporter::beginAnimationFiles(const ExportPlan& plan, long long p, Writers& writers) {
+    const std::vector<PlannedOutput>& outputs = plan.outputs();
     std::vector<bool> collecting(outputs.size(), false);
     for (size_t o = 0; o < outputs.size() && !stopped; ++o) {
         if (outputs[o].format->extent != OutputExtent::FileForAnimation) continue;
@@ -252,25 +266,24 @@ void BatchExporter::exportPose(const ExportPlan& plan, long long p, Writers& wri
         else
             fail(begun, *outputs[o].format, path);
     }
+    return collecting;
+}
 
-    std::vector<size_t> due;  // the files of a frame to write
+void BatchExporter::exportFrame(const ExportPlan& plan, long long p, long long i, Writers& writers,
+                                const std::vector<bool>& collecting, const ExportOptions& options) {
+    const std::vector<PlannedOutput>& outputs = plan.outputs();
+    std::vector<size_t> due;  // the outputs with a file of this frame to write
     std::vector<std::string> paths(outputs.size());
-    for (long long i = 0; i < frames && !stopped; ++i) {
-        due.clear();
-        for (size_t o = 0; o < outputs.size(); ++o) {
-            if (outputs[o].format->extent != OutputExtent::FilePerFrame) continue;
-            paths[o] = plan.path(o, p, i);
-            if (skipExisting && isThere(paths[o]))
-                ++counts.skipped;
-            else
-                due.push_back(o);
-        }
-        const bool anyCollecting = std::find(collecting.begin(), collecting.end(), true) != collecting.end();
-        if (due.empty() && !anyCollecting) {  // every file of the frame is there: nothing to draw
-            progress->frameDone();
-            continue;
-        }
-
+    for (size_t o = 0; o < outputs.size(); ++o) {
+        if (outputs[o].format->extent != OutputExtent::FilePerFrame) continue;
+        paths[o] = plan.path(o, p, i);
+        if (skipExisting && isThere(paths[o]))
+            ++counts.skipped;
+        else
+            due.push_back(o);
+    }
+    const bool anyCollecting = std::find(collecting.begin(), collecting.end(), true) != collecting.end();
+    if (!due.empty() || anyCollecting) {  // else every file of the frame is there: nothing to draw
         // The frame, made once for every output.
         Pose framePose = pose;
         const int number = plan.frameNumber(i);
@@ -285,24 +298,15 @@ void BatchExporter::exportPose(const ExportPlan& plan, long long p, Writers& wri
                 if (observer) observer->frameHanded(*outputs[o].format, frame);
             }
             tally(begun.written() ? writer.finish() : begun, *outputs[o].format, paths[o]);
-            if (stopped) break;
+            if (stopped) return;
         }
-        if (stopped) break;
         for (size_t o = 0; o < outputs.size(); ++o) {
             if (!collecting[o]) continue;
             writers[o]->add(frame);
             if (observer) observer->frameHanded(*outputs[o].format, frame);
         }
-        progress->frameDone();
     }
-
-    for (size_t o = 0; o < outputs.size(); ++o) {
-        if (!collecting[o]) continue;
-        if (stopped)
-            writers[o]->discard();  // not written: counted with the rest
-        else
-            tally(writers[o]->finish(), *outputs[o].format, plan.path(o, p, 0));
-    }
+    progress->frameDone();
 }
 
 bool BatchExporter::loadPose(const std::string& path) {

@@ -112,6 +112,14 @@ public:
 private:
     using Writers = std::vector<std::unique_ptr<OutputWriter>>;
     void exportPose(const ExportPlan& plan, long long pose, Writers& writers, const ExportOptions& options);
+    // The files that take every frame of the pose (an animation's), begun
+    // before its first frame so that one that cannot be created is known
+    // before any frame is drawn for it. By output: begun.
+    std::vector<bool> beginAnimationFiles(const ExportPlan& plan, long long pose, Writers& writers);
+    // Frame `frameIndex` of the pose: made once, unless every file of it is
+    // there already, and handed to every output that wants it.
+    void exportFrame(const ExportPlan& plan, long long pose, long long frameIndex, Writers& writers,
+                     const std::vector<bool>& collecting, const ExportOptions& options);
     bool loadPose(const std::string& path);  // into `pose`; false: reported
     // A file's outcome, counted.
     void tally(const CommandResult& result, const OutputFormat& format, const std::string& path);
