@@ -30,9 +30,13 @@ struct TemporarySlot {
 static_assert(std::atomic<int>::is_always_lock_free, "the registry is read in signal handlers");
 TemporarySlot registry[AtomicFile::MaxTemporaryFiles];  // zero-initialised: all free
 
-// The slot now holding `path`; -1 when all are taken or the path is too long.
+// The slot now holding `path`; -1 (errno set) when all are taken, or the
+// path is too long for one (the kernel would have refused it too).
 int registerTemporary(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     for (int i = 0; i < AtomicFile::MaxTemporaryFiles; ++i) {
         int expected = Free;
         if (!registry[i].state.compare_exchange_strong(expected, Filling)) continue;
@@ -40,6 +44,7 @@ int registerTemporary(const std::string& path) {
         registry[i].state.store(Registered, std::memory_order_release);
         return i;
     }
+    errno = EMFILE;
     return -1;
 }
 
@@ -127,10 +132,11 @@ bool AtomicFile::open(const char* path) {
         if (fd >= 0) {
             slot = registerTemporary(pattern);
             if (slot < 0) {
+                const int saved = errno;
                 close(fd);
                 unlink(pattern.c_str());
                 fd = -1;
-                errno = EMFILE;
+                errno = saved;
             }
         }
     }
