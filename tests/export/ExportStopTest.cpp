@@ -10,7 +10,7 @@
 #include "app/ExportOptions.h"
 #include "app/OutputFormat.h"
 #include "app/StopSignals.h"
-#include "support/AppFixture.h"
+#include "support/RayRecords.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
