@@ -19,7 +19,7 @@
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>          // for: fl_alert()
-#include <algorithm>           // for: sort()
+#include <algorithm>           // for: copy(), sort()
 #include <cstdint>             // for: intptr_t
 #include <cstdio>
 #include <iterator>            // for: begin(), end()
@@ -118,7 +118,7 @@ const Fl_Menu_Item fixedMenus[] = {
 // New commands go into menus after the first three; exports last, an item
 // for each output format that has one, in its place. Each item carries its
 // format as user data.
-std::vector<Fl_Menu_Item> buildMenuTable() {
+std::vector<Fl_Menu_Item> buildMenuTemplate() {
     std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
     std::vector<const OutputFormat*> exports;
     for (const OutputFormat& format : outputFormats())
@@ -133,29 +133,23 @@ std::vector<Fl_Menu_Item> buildMenuTable() {
     return items;
 }
 
-std::vector<Fl_Menu_Item> menuItems = buildMenuTable();  // the table's storage, never resized
-
 }  // namespace
 
-Fl_Menu_Item* const menuTable = menuItems.data();
+const std::vector<Fl_Menu_Item> menuTemplate = buildMenuTemplate();
 
 #undef ARMATON_ITEM
 #undef ARMATON_KEY_ITEM
 #undef ARMATON_SUBMENU
 #undef ARMATON_END
 
-Fl_Menu_Item* animateEnableItem = nullptr;
-Fl_Menu_Item* undoItem = nullptr;
-Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
-
-ArmatonWindows::ArmatonWindows() {
+ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
     using namespace Layout;
     mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
     mainWindow->xclass(WindowClass);
     mainWindow->callback(fromWindow<&ArmatonWindows::closeMainWindow>, this);
     menuBar = new Fl_Menu_Bar(0, 0, MainWidth, MenuHeight);
-    menuBar->menu(menuTable);  // the table itself: item states live in it
-    // The bar's items are the table's own, so the item found is writable.
+    menuBar->menu(menuTable.data());  // our copy itself, not a copy of it: item states live in it
+    // The bar's items are our table's, so the item found is writable.
     animateEnableItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Animate/Enable"));
     undoItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Undo"));
     redoItems[0] = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Redo"));
@@ -192,6 +186,16 @@ void ArmatonWindows::show() {
     mainWindow->show();
     modelWindow->show();
     view->show();
+}
+
+void ArmatonWindows::reset() {
+    using namespace Layout;
+    std::copy(menuTemplate.begin(), menuTemplate.end(), menuTable.begin());  // in place: the bar keeps it
+    menuBar->redraw();
+    controlBrowser->deselect();
+    if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
+    if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
+    view->reset();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {

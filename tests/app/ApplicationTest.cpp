@@ -3,6 +3,7 @@
 // browser and the animation timer.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "draw/Textures.h"
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
@@ -155,8 +156,8 @@ TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     app.onAnimationTick();
     EXPECT_FALSE(windows.view->animation.running);
 
-    animateEnableItem->set();
-    animateEnableItem->do_callback(windows.menuBar);
+    windows.animateEnableItem->set();
+    windows.animateEnableItem->do_callback(windows.menuBar);
     EXPECT_TRUE(app.animationEnabled);
     EXPECT_FALSE(windows.view->animation.running);  // nothing happens before the tick
     Fl::flush();
@@ -165,8 +166,8 @@ TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     EXPECT_TRUE(windows.view->animation.running);
     EXPECT_NE(windows.view->damage(), 0) << "a tick with the animation on redraws the view";
 
-    animateEnableItem->clear();
-    animateEnableItem->do_callback(windows.menuBar);
+    windows.animateEnableItem->clear();
+    windows.animateEnableItem->do_callback(windows.menuBar);
     EXPECT_FALSE(app.animationEnabled);
     Fl::flush();
     windows.view->clear_damage();
@@ -285,6 +286,66 @@ TEST(Application, RunShowsBothWindowsTicksAndReturnsZeroAfterExit) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_FALSE(app.getWindows()->mainWindow->shown());
     EXPECT_FALSE(app.getWindows()->modelWindow->shown());
+}
+
+namespace {
+
+class NoSink : public SceneSink {
+    void piece(const ScenePiece&) override {}
+};
+
+}  // namespace
+
+// What a test or a second session may change, all brought back by one call.
+TEST(Application, AResetBringsBackAFreshlyStartedViewer) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    ArmatonView& view = *windows.view;
+    // Change everything the viewer keeps.
+    Pose pose = Pose::initial();
+    pose.controls[NeckFrontAngle] = 33;
+    pose.camera.azimuth = 1.5f;
+    app.changePose(pose);  // a step to undo
+    app.showControl(NeckFrontAngle);
+    windows.controlBrowser->select(NeckFrontAngle + 1);
+    windows.menuBar->picked(&windows.menuTable[9]);   // Flat Shaded
+    windows.menuBar->picked(&windows.menuTable[11]);  // High Quality
+    windows.menuBar->picked(&windows.menuTable[17]);  // Animate > Enable
+    Fl::add_timeout(10.0, animationTick);
+    view.redraw();
+    for (int i = 0; i < 500 && view.damage(); ++i) Fl::wait(0.01);  // textures loaded
+    ASSERT_GT(view.drawer.textures.stats().bearReads, 0);
+    NoSink observer;
+    attachSceneSink(view.sinks, &observer);
+    view.animation.running = false;
+    view.animation.frame = 99;
+    const PoseControls elsewhere(Pose::initial());
+    view.controls = &elsewhere;
+    view.camera->beginDrag(OrbitCamera::Rotate, 10, 10);
+
+    app.reset();
+    EXPECT_TRUE(app.currentPose() == Pose::initial());
+    EXPECT_FALSE(app.getHistory().canUndo());
+    EXPECT_FALSE(app.getHistory().canRedo());
+    EXPECT_FALSE(windows.undoItem->active());
+    EXPECT_FALSE(app.animationEnabled);
+    EXPECT_FALSE(Fl::has_timeout(animationTick));
+    for (int i = 0; i < app.getNumControls(); ++i) {
+        EXPECT_FALSE(app.getSlider(i)->visible()) << i;
+        EXPECT_FALSE(windows.controlBrowser->selected(i + 1)) << i;
+    }
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    EXPECT_EQ(view.drawState().drawMode, Normal);
+    EXPECT_EQ(view.drawState().quality, Medium);
+    EXPECT_EQ(view.sinks, (SceneSinks{&view.drawer}));
+    EXPECT_TRUE(view.animation.running);
+    EXPECT_EQ(view.animation.frame, 0);
+    EXPECT_EQ(view.controls, &app);
+    EXPECT_EQ(view.camera->getDragMode(), OrbitCamera::None);
+    const TextureStats textures = view.drawer.textures.stats();
+    EXPECT_EQ(textures.bearReads + textures.fishReads, 0);
+    EXPECT_FALSE(textures.bearTextureBound || textures.fishTextureBound);
+    EXPECT_EQ(textures.bearTexture + textures.fishTexture, 0u);
 }
 
 TEST(Application, DestroyingTheApplicationReleasesItAndANewOneStartsUninitialised) {

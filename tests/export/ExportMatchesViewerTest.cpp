@@ -139,8 +139,8 @@ TEST_P(ExportMatchesViewerBitmap, PicturesArePixelForPixelThoseOfSaveBitmapFile)
     TempDir dir;
     const std::string posePath = dir.file("pose.pos");
     ArmatonWindows& windows = viewerWithPose(c.pose, posePath);
-    menuTable[c.mode.menuItem].do_callback(windows.menuBar);
-    menuTable[c.quality.menuItem].do_callback(windows.menuBar);
+    windows.menuTable[c.mode.menuItem].do_callback(windows.menuBar);
+    windows.menuTable[c.quality.menuItem].do_callback(windows.menuBar);
     if (c.width != windows.modelWindow->w() || c.height != windows.modelWindow->h()) {
         // The user drags the "Model" window to the new size.
         windows.modelWindow->resize(windows.modelWindow->x(), windows.modelWindow->y(), c.width, c.height);

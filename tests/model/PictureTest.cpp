@@ -88,7 +88,7 @@ TEST_F(Picture, EachDrawingModeAndQualityChangesThePicture) {
     };
     std::vector<Choice> choices = {{8, {}}, {9, {}}, {10, {}}, {8, {}}, {11, {}}, {13, {}}, {14, {}}};
     for (Choice& choice : choices) {
-        menuTable[choice.item].do_callback(windows->menuBar);
+        windows->menuTable[choice.item].do_callback(windows->menuBar);
         choice.picture = capture();
     }
     // Normal, Flat Shaded and Wireframe differ from one another.
