@@ -6,6 +6,7 @@
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
 #include "app/ModelWindow.h"
+#include "app/OutputFormat.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
@@ -18,10 +19,11 @@
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>          // for: fl_alert()
-#include <algorithm>           // for: copy()
+#include <algorithm>           // for: copy(), sort()
 #include <cstdint>             // for: intptr_t
 #include <cstdio>
 #include <iterator>            // for: begin(), end()
+#include <vector>
 
 namespace {
 
@@ -72,8 +74,6 @@ void tell(const CommandReport& report) {
     if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
 }
 
-}  // namespace
-
 #define ARMATON_ITEM(label, command, data, flags) \
     {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_KEY_ITEM(label, key, command, flags) \
@@ -81,7 +81,9 @@ void tell(const CommandReport& report) {
 #define ARMATON_SUBMENU(label) {label, 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_END {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}
 
-const Fl_Menu_Item menuTemplate[31] = {
+// File, View, Animate and Pose; the Export menu follows, made from the table
+// of output formats.
+const Fl_Menu_Item fixedMenus[] = {
     ARMATON_SUBMENU("File"),
     ARMATON_ITEM("Save Raytracer File", saveRaytracerFile, nullptr, 0),
     ARMATON_ITEM("Save Bitmap File", saveBitmapFile, nullptr, FL_MENU_DIVIDER),
@@ -111,20 +113,36 @@ const Fl_Menu_Item menuTemplate[31] = {
     ARMATON_KEY_ITEM("Reset Pose", 0, resetPose, 0),
     ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, 0),
     ARMATON_END,
-    // New commands go into menus after the first three; exports last.
-    ARMATON_SUBMENU("Export"),
-    ARMATON_ITEM("Export glTF Scene...", exportGltfScene, nullptr, 0),
-    ARMATON_ITEM("Export PNG Picture...", exportPngPicture, nullptr, 0),
-    ARMATON_END,
-    ARMATON_END,
 };
+
+// New commands go into menus after the first three; exports last, an item
+// for each output format that has one, in its place. Each item carries its
+// format as user data.
+std::vector<Fl_Menu_Item> buildMenuTemplate() {
+    std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
+    std::vector<const OutputFormat*> exports;
+    for (const OutputFormat& format : outputFormats())
+        if (format.menu.label) exports.push_back(&format);
+    std::sort(exports.begin(), exports.end(),
+              [](const OutputFormat* a, const OutputFormat* b) { return a->menu.place < b->menu.place; });
+    items.push_back(ARMATON_SUBMENU("Export"));
+    for (const OutputFormat* format : exports)
+        items.push_back(ARMATON_ITEM(format->menu.label, exportOutput, const_cast<OutputFormat*>(format), 0));
+    items.push_back(ARMATON_END);
+    items.push_back(ARMATON_END);
+    return items;
+}
+
+}  // namespace
+
+const std::vector<Fl_Menu_Item> menuTemplate = buildMenuTemplate();
 
 #undef ARMATON_ITEM
 #undef ARMATON_KEY_ITEM
 #undef ARMATON_SUBMENU
 #undef ARMATON_END
 
-ArmatonWindows::ArmatonWindows() : menuTable(std::begin(menuTemplate), std::end(menuTemplate)) {
+ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
     using namespace Layout;
     mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
     mainWindow->xclass(WindowClass);
@@ -172,7 +190,7 @@ void ArmatonWindows::show() {
 
 void ArmatonWindows::reset() {
     using namespace Layout;
-    std::copy(std::begin(menuTemplate), std::end(menuTemplate), menuTable.begin());  // in place: the bar keeps it
+    std::copy(menuTemplate.begin(), menuTemplate.end(), menuTable.begin());  // in place: the bar keeps it
     menuBar->redraw();
     controlBrowser->deselect();
     if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
@@ -209,18 +227,16 @@ bool ArmatonWindows::storePositionFile(const char* path) {
     return result.written();
 }
 
-bool ArmatonWindows::saveGltfScene(const char* path) {
-    const CommandResult result = writeGltfFile(*view, path, view->drawState().quality);
-    tell(gltfReport(result, path));
+bool ArmatonWindows::saveOutput(const OutputFormat& format, const char* path) {
+    if (format.needsDisplay) modelWindow->show();
+    const CommandResult result = format.menu.saveView(*view, path);
+    tell(saveReport(result, format.fileKind, path));
     return result.written();
 }
 
-bool ArmatonWindows::savePngPicture(const char* path) {
-    modelWindow->show();
-    const CommandResult result = writePngFile(*view, path);
-    tell(pngReport(result, path));
-    return result.written();
-}
+bool ArmatonWindows::saveGltfScene(const char* path) { return saveOutput(*findOutputFormat("--gltf"), path); }
+
+bool ArmatonWindows::savePngPicture(const char* path) { return saveOutput(*findOutputFormat("--png"), path); }
 
 void ArmatonWindows::saveRaytracerFile(Fl_Widget*, void*) {
     if (const char* name = chooseSaveFile("Save RAY File", "*.ray")) exportRayFile(name);
@@ -239,13 +255,10 @@ void ArmatonWindows::savePositionFile(Fl_Widget*, void*) {
     if (const char* name = chooseSaveFile("Save .pos File", "*.pos")) storePositionFile(name);
 }
 
-void ArmatonWindows::exportGltfScene(Fl_Widget*, void*) {
-    if (const char* name = chooseSaveFile("Export glTF Scene", "*.glb")) saveGltfScene(name);
-}
-
-void ArmatonWindows::exportPngPicture(Fl_Widget*, void*) {
+void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
+    const OutputFormat& format = *static_cast<const OutputFormat*>(data);
     fl_register_images();  // lets the chooser preview images
-    if (const char* name = chooseSaveFile("Export PNG Picture", "*.png")) savePngPicture(name);
+    if (const char* name = chooseSaveFile(format.menu.chooserTitle, format.menu.pattern)) saveOutput(format, name);
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {

@@ -5,13 +5,15 @@
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
 // Animate, Pose and Export; only Pose's items have shortcuts, which work over
-// either window.
+// either window. The Export menu's items are the output formats'
+// (app/OutputFormat.h).
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
 
 #include <vector>
 
+struct OutputFormat;
 class Fl_Window;
 class Fl_Menu_Bar;
 class Fl_Browser;
@@ -49,8 +51,7 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
-    void exportGltfScene(Fl_Widget* w, void* data);   // Export > Export glTF Scene...
-    void exportPngPicture(Fl_Widget* w, void* data);  // Export > Export PNG Picture...
+    void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -63,8 +64,9 @@ public:
     bool exportBitmapFile(const char* path);
     bool loadPositionFile(const char* path);
     bool storePositionFile(const char* path);
-    bool saveGltfScene(const char* path);   // at the View menu's quality
-    bool savePngPicture(const char* path);
+    bool saveOutput(const OutputFormat& format, const char* path);  // an Export menu item's work
+    bool saveGltfScene(const char* path);   // saveOutput for "--gltf": at the View menu's quality
+    bool savePngPicture(const char* path);  // saveOutput for "--png"
 
     // Undo and Redo active when there is a step to undo or redo, greyed out
     // when there is none.
@@ -91,6 +93,7 @@ public:
     Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
 };
 
-// The menu table as the windows start with it: 31 entries, File, View and
-// Animate in their first 19, then Pose, then Export.
-extern const Fl_Menu_Item menuTemplate[31];
+// The menu table as the windows start with it: File, View and Animate in
+// their first 19 entries, then Pose, then Export with an item for each output
+// format that has one, in their places (31 entries with glTF and PNG).
+extern const std::vector<Fl_Menu_Item> menuTemplate;

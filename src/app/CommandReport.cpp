@@ -7,15 +7,6 @@ namespace {
 
 const char* const NothingReplaced = " Nothing was written, and a file that was there is unchanged.";
 
-CommandReport saveFailure(const CommandResult& result, const char* what, const char* path) {
-    CommandReport report;
-    if (result.written()) return report;
-    const std::string name = std::string(what) + " " + path;
-    report.errorLine = "Error: couldn't write " + name;
-    report.alert = "Couldn't write " + name + result.reason() + "." + NothingReplaced;
-    return report;
-}
-
 std::string stopText(const PositionRead& read) {
     if (read.cameraNumbers < 7)
         return "only " + std::to_string(read.cameraNumbers) +
@@ -29,6 +20,15 @@ std::string stopText(const PositionRead& read) {
 
 }  // namespace
 
+CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path) {
+    CommandReport report;
+    if (result.written()) return report;
+    const std::string name = std::string(fileKind) + " " + path;
+    report.errorLine = "Error: couldn't write " + name;
+    report.alert = "Couldn't write " + name + result.reason() + "." + NothingReplaced;
+    return report;
+}
+
 CommandReport rayFileReport(const CommandResult& result, const char*) {
     CommandReport report;
     if (result.status == CommandResult::Status::NotCreated) report.alert = "Error opening file.";
@@ -37,19 +37,19 @@ CommandReport rayFileReport(const CommandResult& result, const char*) {
 }
 
 CommandReport bitmapReport(const CommandResult& result, const char* path) {
-    return saveFailure(result, "bitmap file", path);
+    return saveReport(result, "bitmap file", path);
 }
 
 CommandReport pngReport(const CommandResult& result, const char* path) {
-    return saveFailure(result, "PNG file", path);
+    return saveReport(result, "PNG file", path);
 }
 
 CommandReport gltfReport(const CommandResult& result, const char* path) {
-    return saveFailure(result, "glTF file", path);
+    return saveReport(result, "glTF file", path);
 }
 
 CommandReport positionSaveReport(const CommandResult& result, const char* path) {
-    return saveFailure(result, "position file", path);
+    return saveReport(result, "position file", path);
 }
 
 CommandReport positionOpenReport(const CommandResult& result, const char* path) {

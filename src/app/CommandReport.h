@@ -13,6 +13,8 @@ struct CommandReport {
 };
 
 // `path` as the user chose it. A result that needs no word gives an empty report.
+// A save of a file of any kind ("PNG file": an output format's fileKind).
+CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path);
 CommandReport rayFileReport(const CommandResult& result, const char* path);
 CommandReport bitmapReport(const CommandResult& result, const char* path);
 CommandReport pngReport(const CommandResult& result, const char* path);

@@ -3,6 +3,7 @@
 // output names that do not collide).
 #include "app/ExportOptions.h"
 
+#include "app/OutputFormat.h"
 #include "app/OutputName.h"
 
 #include <climits>  // for: INT_MAX
@@ -74,41 +75,66 @@ std::string badValue(const std::string& option, const std::string& value, const 
     return "bad value '" + value + "' for " + option + ": " + why;
 }
 
+std::string givenTwice(const std::string& option, const std::string& first, const std::string& second) {
+    return "option '" + option + "' given twice ('" + first + "' and '" + second + "')";
+}
+
+// The options that take no value.
+struct Flag {
+    const char* name;
+    bool ExportOptions::*field;
+};
+const Flag flags[] = {{"--skip-existing", &ExportOptions::skipExisting}, {"--keep-going", &ExportOptions::keepGoing}};
+
+// The options that are neither outputs nor flags, with their value.
+const char* const settingOptions[] = {"--size", "--mode", "--quality", "--frames"};
+
+bool isSettingOption(const std::string& name) {
+    for (const char* option : settingOptions)
+        if (name == option) return true;
+    return false;
+}
+
+// "--ray OUT, --bmp OUT, --png OUT and/or --gltf OUT"
+std::string everyOutputOption(const std::vector<OutputFormat>& formats) {
+    std::string text;
+    for (size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) text += i + 1 == formats.size() ? " and/or " : ", ";
+        text += std::string(formats[i].option) + " OUT";
+    }
+    return text;
+}
+
 // Checks that need the whole command line.
-std::string checkCombination(const ExportOptions& o) {
-    struct Output {
-        const char* option;
-        const std::string& name;
-        bool perFrame;  // one file per frame with --frames (the glTF holds them all)
-    };
-    const Output outputs[] = {{"--ray", o.rayOutput, true},
-                              {"--bmp", o.bitmapOutput, true},
-                              {"--png", o.pngOutput, true},
-                              {"--gltf", o.gltfOutput, false}};
-    bool any = false;
-    for (const Output& out : outputs) any = any || !out.name.empty();
-    if (!any) return "nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT";
+std::string checkCombination(const ExportOptions& o, const std::vector<OutputFormat>& formats) {
+    if (o.outputs.empty()) return "nothing to write: give " + everyOutputOption(formats);
     // The first file each output writes: two outputs naming one file collide.
-    std::string first[4];
-    for (int i = 0; i < 4; ++i) {
-        const Output& out = outputs[i];
-        if (out.name.empty()) continue;
+    std::vector<std::string> first(o.outputs.size());
+    for (size_t i = 0; i < o.outputs.size(); ++i) {
+        const RequestedOutput& out = o.outputs[i];
         first[i] = out.name;
-        if (o.animated && out.perFrame) {
+        if (o.animated && out.format->extent == OutputExtent::FilePerFrame) {
             std::string why;
             FramePattern pattern;
-            if (!FramePattern::parse(out.name, pattern, why)) return badValue(out.option, out.name, why);
+            if (!FramePattern::parse(out.name, pattern, why)) return badValue(out.format->option, out.name, why);
             first[i] = pattern.fileName(o.frames.first);
         }
-        for (int j = 0; j < i; ++j) {
-            if (first[j].empty()) continue;
-            if (outputs[i].name == outputs[j].name)
-                return std::string(outputs[j].option) + " and " + out.option + " name the same file '" + out.name + "'";
+        for (size_t j = 0; j < i; ++j) {
+            const RequestedOutput& earlier = o.outputs[j];
+            if (out.name == earlier.name)
+                return std::string(earlier.format->option) + " and " + out.format->option + " name the same file '" +
+                       out.name + "'";
             // Two spellings of one pattern ("f%d" and "f%i") would also collide.
             if (first[i] == first[j])
-                return std::string(outputs[j].option) + " and " + out.option + " name the same files ('" +
-                       first[i] + "')";
+                return std::string(earlier.format->option) + " and " + out.format->option +
+                       " name the same files ('" + first[i] + "')";
         }
+    }
+    // A format's own option without the format's output does nothing.
+    for (const auto& given : o.formatOptions) {
+        const OutputFormat* owner = formatOwningOption(given.first, formats);
+        if (o.output(owner->option).empty())
+            return "option '" + given.first + "' is for " + owner->option + ", which is not given";
     }
     if (o.poseFiles.size() > 1) {
         // Each pose's name goes into the output names, so two poses of the
@@ -124,10 +150,26 @@ std::string checkCombination(const ExportOptions& o) {
 
 }  // namespace
 
-bool ExportOptions::needsDisplay() const { return !bitmapOutput.empty() || !pngOutput.empty(); }
+std::string ExportOptions::output(const std::string& option) const {
+    for (const RequestedOutput& out : outputs)
+        if (option == out.format->option) return out.name;
+    return "";
+}
+
+bool ExportOptions::needsDisplay() const {
+    for (const RequestedOutput& out : outputs)
+        if (out.format->needsDisplay) return true;
+    return false;
+}
 
 ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
+    return parseExportArguments(args, outputFormats());
+}
+
+ParsedArguments parseExportArguments(const std::vector<std::string>& args, const std::vector<OutputFormat>& formats) {
     ExportOptions o;
+    // By row, so that the outputs keep the table's order; empty: not given.
+    std::vector<std::string> outputNames(formats.size());
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -158,9 +200,18 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const bool known = name == "--ray" || name == "--bmp" || name == "--png" || name == "--gltf" ||
-                           name == "--size" || name == "--mode" || name == "--quality" || name == "--frames";
-        if (!known) return failure("unknown option '" + name + "'");
+        const Flag* flag = nullptr;
+        for (const Flag& f : flags)
+            if (name == f.name) flag = &f;
+        if (flag) {
+            if (hasValue) return failure("option '" + name + "' takes no value");
+            o.*(flag->field) = true;
+            continue;
+        }
+        const OutputFormat* format = findOutputFormat(name, formats);
+        const FormatOption* own = nullptr;
+        formatOwningOption(name, formats, &own);
+        if (!format && !own && !isSettingOption(name)) return failure("unknown option '" + name + "'");
         if (!hasValue) {
             // The next argument is the value, unless it is the next option.
             if (i + 1 >= args.size() || args[i + 1].compare(0, 2, "--") == 0)
@@ -168,10 +219,17 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             value = args[++i];
         }
 
-        if (name == "--ray" || name == "--bmp" || name == "--png" || name == "--gltf") {
+        if (format) {
+            std::string& given = outputNames[static_cast<size_t>(format - formats.data())];
+            if (!given.empty()) return failure(givenTwice(name, given, value));
             if (!namesAFile(value)) return failure(badValue(name, value, "it names no file"));
-            (name == "--ray" ? o.rayOutput : name == "--bmp" ? o.bitmapOutput : name == "--png" ? o.pngOutput : o.gltfOutput) =
-                value;
+            given = value;
+        } else if (own) {
+            const auto earlier = o.formatOptions.find(name);
+            if (earlier != o.formatOptions.end()) return failure(givenTwice(name, earlier->second, value));
+            std::string why;
+            if (!own->check(value, why)) return failure(badValue(name, value, why));
+            o.formatOptions[name] = value;
         } else if (name == "--size") {
             if (!parseSize(value, o.width, o.height))
                 return failure(badValue(name, value, "expected WIDTHxHEIGHT in pixels, each 1 to " +
@@ -189,10 +247,12 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
             o.animated = true;
         }
     }
+    for (size_t row = 0; row < outputNames.size(); ++row)
+        if (!outputNames[row].empty()) o.outputs.push_back({&formats[row], outputNames[row]});
 
     ParsedArguments result;
     if (!o.showHelp && !o.showVersion) {
-        const std::string error = checkCombination(o);
+        const std::string error = checkCombination(o, formats);
         if (!error.empty()) return failure(error);
     }
     result.ok = true;
@@ -200,35 +260,84 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string exportUsage() {
-    return "usage: armaton-export [POSE.pos...] [--ray OUT] [--bmp OUT] [--png OUT] [--gltf OUT]\n"
-           "                      [--size WxH] [--mode normal|flat|wireframe]\n"
-           "                      [--quality high|medium|low|poor] [--frames FIRST:LAST[:STEP]]\n"
+namespace {
+
+constexpr size_t UsageWidth = 80;      // columns of the synopsis
+constexpr size_t DescriptionColumn = 21;  // where an option's description starts
+
+// "  --ray OUT          write the scene ...": the description in its column,
+// its continuation lines ('\n' in `description`) under it.
+std::string optionLine(const std::string& option, const std::string& description) {
+    std::string line = "  " + option;
+    if (line.size() + 1 > DescriptionColumn) line += "\n" + std::string(DescriptionColumn, ' ');
+    else line += std::string(DescriptionColumn - line.size(), ' ');
+    for (char c : description) line += c == '\n' ? "\n" + std::string(DescriptionColumn, ' ') : std::string(1, c);
+    return line + "\n";
+}
+
+// The synopsis: the groups in order, wrapped under the first.
+std::string synopsis(const std::vector<std::string>& groups) {
+    const std::string start = "usage: armaton-export";
+    std::string text = start, line = start;
+    for (const std::string& group : groups) {
+        if (line.size() + 1 + group.size() > UsageWidth && line.size() > start.size()) {
+            text += "\n" + std::string(start.size(), ' ');
+            line = std::string(start.size(), ' ');
+        }
+        text += " " + group;
+        line += " " + group;
+    }
+    return text + "\n";
+}
+
+}  // namespace
+
+std::string exportUsage() { return exportUsage(outputFormats()); }
+
+std::string exportUsage(const std::vector<OutputFormat>& formats) {
+    std::vector<std::string> groups = {"[POSE.pos...]"};
+    std::string outputLines;
+    for (const OutputFormat& format : formats) {
+        std::string group = std::string("[") + format.option + " OUT";
+        outputLines += optionLine(std::string(format.option) + " OUT", format.description);
+        for (const FormatOption& own : format.options) {
+            group += std::string(" [") + own.name + " " + own.valueName + "]";
+            outputLines += optionLine(std::string("  ") + own.name + " " + own.valueName, own.description);
+        }
+        groups.push_back(group + "]");
+    }
+    for (const char* group : {"[--size WxH]", "[--mode normal|flat|wireframe]", "[--quality high|medium|low|poor]",
+                              "[--frames FIRST:LAST[:STEP]]", "[--skip-existing]", "[--keep-going]"})
+        groups.push_back(group);
+    return synopsis(groups) +
            "       armaton-export --help | --version\n"
            "\n"
            "Writes the ray file and/or the picture that Armaton's \"Save Raytracer File\"\n"
            "and \"Save Bitmap File\" would write for each pose file (saved with \"Save\n"
            "Position File\"), and the PNG picture and glTF scene of its Export menu,\n"
            "without interaction. No pose file: the initial pose.\n"
-           "\n"
-           "  --ray OUT          write the scene as a ray-tracer file\n"
-           "  --bmp OUT          write the view as a 24-bit BMP picture\n"
-           "  --png OUT          write the view as an 8-bit RGB PNG picture\n"
-           "  --gltf OUT         write the scene as binary glTF 2.0 (.glb); with --frames,\n"
-           "                     one file holding the animation\n"
-           "  --size WxH         picture size in pixels (default 340x296)\n"
-           "  --mode MODE        normal (default), flat or wireframe (pictures only)\n"
-           "  --quality Q        high, medium, low or poor (default: medium for\n"
-           "                     pictures, high for glTF)\n"
-           "  --frames F:L[:S]   one file per animation frame F, F+S, ... up to L (S: 1);\n"
-           "                     walk.ray gives walk_0000.ray ..., frame%03d.bmp gives\n"
-           "                     frame000.bmp ...\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
+           "\n" +
+           outputLines +
+           optionLine("--size WxH", "picture size in pixels (default 340x296)") +
+           optionLine("--mode MODE", "normal (default), flat or wireframe (pictures only)") +
+           optionLine("--quality Q", "high, medium, low or poor (default: medium for\npictures, high for glTF)") +
+           optionLine("--frames F:L[:S]", "one file per animation frame F, F+S, ... up to L (S: 1);\n"
+                                          "walk.ray gives walk_0000.ray ..., frame%03d.bmp gives\n"
+                                          "frame000.bmp ...") +
+           optionLine("--skip-existing", "leave out the files that are already there, and the\n"
+                                         "frames whose files all are (to resume a stopped run)") +
+           optionLine("--keep-going", "go on after a file that cannot be written (by default\n"
+                                      "the run stops there)") +
+           optionLine("--help", "show this text") +
+           optionLine("--version", "show the version") +
            "\n"
            "With several pose files each one's name is added to OUT: out.ray gives\n"
            "out_walk.ray for walk.pos. Textures bear.bmp and fish.bmp are read from the\n"
            "working directory, or else from the images installed with the program.\n"
-           "Exit status: 0 all written, 1 a file could not be read or written (the\n"
-           "others are still written), 2 a usage error.\n";
+           "Every output's folder is checked before anything is drawn. The files written\n"
+           "before a failure or a stop are kept; on SIGINT (Ctrl-C), SIGTERM or SIGHUP\n"
+           "the file being written is removed and a file it would replace is kept.\n"
+           "Exit status: 0 all written, 1 a folder, pose file or file could not be read\n"
+           "or written, 2 a usage error, 130, 143 or 129 stopped by SIGINT, SIGTERM or\n"
+           "SIGHUP.\n";
 }

@@ -6,6 +6,7 @@
 #include "draw/RayFile.h"
 #include "draw/SceneRecording.h"
 #include "image/AtomicFile.h"
+#include "image/Bmp.h"
 #include "image/Png.h"
 #include "model/Scene.h"
 #include "view/ArmatonView.h"
@@ -135,16 +136,30 @@ CommandResult writeRayFile(const Pose& pose, AnimationState animation, const cha
     });
 }
 
+Picture capturePicture(ArmatonView& view) {
+    Picture picture;
+    picture.width = view.w();
+    picture.height = view.h();
+    picture.pixels = captureFrame(view);
+    return picture;
+}
+
 CommandResult writeBitmapFile(ArmatonView& view, const char* path) {
+    return writeBitmapFile(capturePicture(view), path);
+}
+
+CommandResult writeBitmapFile(const Picture& picture, const char* path) {
     errno = 0;
-    if (!saveViewAsBMP(view, path)) return failed(CommandResult::Status::NotWritten, errno);
+    if (picture.pixels.empty() || !writeBMP(path, picture.width, picture.height, picture.pixels.data()))
+        return failed(CommandResult::Status::NotWritten, errno);
     return CommandResult();
 }
 
-CommandResult writePngFile(ArmatonView& view, const char* path) {
-    const std::vector<unsigned char> pixels = captureFrame(view);
+CommandResult writePngFile(ArmatonView& view, const char* path) { return writePngFile(capturePicture(view), path); }
+
+CommandResult writePngFile(const Picture& picture, const char* path) {
     errno = 0;
-    if (pixels.empty() || !writePNG(path, view.w(), view.h(), pixels.data()))
+    if (picture.pixels.empty() || !writePNG(path, picture.width, picture.height, picture.pixels.data()))
         return failed(CommandResult::Status::NotWritten, errno);
     return CommandResult();
 }
@@ -162,32 +177,55 @@ CommandResult writeGltfFile(ArmatonView& view, const char* path, int quality) {
 
 CommandResult writeGltfFile(const Pose& pose, AnimationState animation, double aspect, const char* path,
                             int quality) {
-    AtomicFile file;
-    const CommandResult opened = openOutput(file, path);
+    GltfSceneFile file(aspect, quality, false);
+    const CommandResult opened = file.open(path);
     if (!opened.written()) return opened;
-    GltfScene scene = sceneFrame(pose.camera, aspect, quality);
-    scene.frames.push_back(recordWorldScene(pose, animation));
-    return saveGlb(scene, file);
+    file.addFrame(pose, animation, 0);
+    return file.commit();
 }
 
 CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::function<Pose(int)>& poseOf,
                                  double aspect, const char* path, int quality, const std::function<void()>& frameDone) {
-    AtomicFile file;
-    const CommandResult opened = openOutput(file, path);
+    GltfSceneFile file(aspect, quality, true);
+    const CommandResult opened = file.open(path);
     if (!opened.written()) return opened;
-    if (frames.empty()) return failed(CommandResult::Status::NotWritten, EINVAL);
-    GltfScene scene;
-    scene.frames.reserve(frames.size());
     for (int frame : frames) {
-        const Pose pose = poseOf(frame);  // once per frame: the caller may count them
-        if (scene.frames.empty()) {
-            scene = sceneFrame(pose.camera, aspect, quality);
-        }
-        scene.frames.push_back(recordWorldScene(pose, AnimationState{}));
-        scene.times.push_back((frame - frames.front()) / AnimationFramesPerSecond);
+        file.addFrame(poseOf(frame), AnimationState{}, frame);
         frameDone();
     }
-    return saveGlb(scene, file);
+    return file.commit();
+}
+
+GltfSceneFile::GltfSceneFile(double aspect, int quality, bool animated)
+    : aspect(aspect), quality(quality), animated(animated) {}
+
+CommandResult GltfSceneFile::open(const char* path) {
+    scene = GltfScene();
+    return openOutput(file, path);
+}
+
+void GltfSceneFile::addFrame(const Pose& pose, AnimationState animation, int frame) {
+    if (scene.frames.empty()) {
+        scene = sceneFrame(pose.camera, aspect, quality);
+        firstFrame = frame;
+    }
+    scene.frames.push_back(recordWorldScene(pose, animation));
+    if (animated) scene.times.push_back((frame - firstFrame) / AnimationFramesPerSecond);
+}
+
+CommandResult GltfSceneFile::commit() {
+    if (scene.frames.empty()) {
+        file.discard();
+        return failed(CommandResult::Status::NotWritten, EINVAL);
+    }
+    const CommandResult result = saveGlb(scene, file);
+    scene = GltfScene();  // the recordings' memory, given back at once
+    return result;
+}
+
+void GltfSceneFile::discard() {
+    file.discard();
+    scene = GltfScene();
 }
 
 CommandResult writePositionFile(const Pose& pose, const char* path) {

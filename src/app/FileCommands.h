@@ -7,6 +7,8 @@
 #pragma once
 
 #include "app/PositionFile.h"
+#include "draw/GltfFile.h"
+#include "image/AtomicFile.h"
 #include "model/Animation.h"
 #include "model/Pose.h"
 
@@ -45,12 +47,25 @@ CommandResult writeRayFile(ArmatonView& view, const char* path);
 // animation state, as a ray file. No window, no OpenGL.
 CommandResult writeRayFile(const Pose& pose, AnimationState animation, const char* path);
 
+// A frame of a view as pixels: packed RGB, bottom row first (as the BMP and
+// PNG writers take them).
+struct Picture {
+    int width = 0, height = 0;          // pixels
+    std::vector<unsigned char> pixels;  // width * height * 3 bytes; empty: none drawn
+};
+
+// One frame of the view, rendered into its back buffer and read back. The
+// view must be shown.
+Picture capturePicture(ArmatonView& view);
+
 // One frame of the view, rendered into its back buffer, as a 24-bit BMP of
 // the view's size. The view must be shown.
 CommandResult writeBitmapFile(ArmatonView& view, const char* path);
+CommandResult writeBitmapFile(const Picture& picture, const char* path);
 
 // The same frame as writeBitmapFile, as an 8-bit RGB PNG.
 CommandResult writePngFile(ArmatonView& view, const char* path);
+CommandResult writePngFile(const Picture& picture, const char* path);
 
 // The scene as the view would draw it now (its next frame), in Normal mode,
 // as a binary glTF (.glb): drawn in world space (the camera's viewing
@@ -71,6 +86,31 @@ CommandResult writeGltfFile(const Pose& pose, AnimationState animation, double a
 // frame is recorded (for a progress bar). No window, no OpenGL.
 CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::function<Pose(int)>& poseOf,
                                  double aspect, const char* path, int quality, const std::function<void()>& frameDone);
+
+// A binary glTF built a frame at a time, without a window or OpenGL: the
+// file is created first, so that an output that cannot be created is known
+// before any frame is drawn; each frame is recorded in world space; the file
+// is built and written whole by commit(). A still scene holds one frame; an
+// animation samples its frames at 40 frames a second from the first, and the
+// camera is the first frame's pose's.
+class GltfSceneFile {
+public:
+    GltfSceneFile(double aspect, int quality, bool animated);  // aspect: width / height; quality: a Quality
+
+    CommandResult open(const char* path);  // NotCreated: nothing to write to
+    // The next frame (animation frames increasing); after a successful open.
+    void addFrame(const Pose& pose, AnimationState animation, int frame);
+    CommandResult commit();  // NotWritten (EINVAL) with no frame; the target then untouched
+    void discard();          // the target untouched
+
+private:
+    AtomicFile file;
+    GltfScene scene;
+    double aspect;
+    int quality;
+    bool animated;
+    int firstFrame = 0;
+};
 
 // The pose as a position file.
 CommandResult writePositionFile(const Pose& pose, const char* path);

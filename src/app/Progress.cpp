@@ -43,14 +43,14 @@ void Progress::message(const std::string& line) {
     out.flush();
 }
 
-void Progress::finish(long long filesWritten, long long filesFailed) {
+void Progress::finish(const ExportCounts& files) {
     if (style == Style::Quiet) return;
     if (style == Style::Bar) {
         if (!barShown || drawnDone != done) drawBar();
         out << '\n';
         barShown = false;
     }
-    out << summaryText(filesWritten, filesFailed, clock() - start) << '\n';
+    out << summaryText(files, clock() - start) << '\n';
     out.flush();
 }
 
@@ -80,12 +80,16 @@ std::string Progress::barText(long long done, long long total, double elapsed) {
     return text + tail + clockText((total - done) / rate) + " left";
 }
 
-std::string Progress::summaryText(long long written, long long failed, double elapsed) {
+std::string Progress::summaryText(const ExportCounts& files, double elapsed) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", elapsed);
-    std::string text = "armaton-export: wrote " + std::to_string(written) +
-                       (written == 1 ? " file" : " files") + " in " + seconds + " s";
-    if (failed > 0) text += ", " + std::to_string(failed) + " failed";
+    std::string text = "armaton-export: wrote " + std::to_string(files.written) +
+                       (files.written == 1 ? " file" : " files") + " in " + seconds + " s";
+    if (files.failed > 0) text += ", " + std::to_string(files.failed) + " failed";
+    if (files.skipped > 0) text += ", " + std::to_string(files.skipped) + " skipped (already there)";
+    if (files.unwritten > 0)
+        text += "; stopped at the failure, " + std::to_string(files.unwritten) +
+                (files.unwritten == 1 ? " file" : " files") + " not written";
     return text;
 }
 

@@ -8,6 +8,14 @@
 #include <ostream>
 #include <string>
 
+// What became of an export's files.
+struct ExportCounts {
+    long long written = 0;    // put in place
+    long long failed = 0;     // could not be written, or their pose could not be read
+    long long skipped = 0;    // already there (--skip-existing): not written again
+    long long unwritten = 0;  // not tried: the run stopped at a failure first
+};
+
 class Progress {
 public:
     enum class Style {
@@ -22,12 +30,13 @@ public:
 
     void frameDone();                         // one more frame, written or not
     void message(const std::string& line);    // one line (no line end), above the bar
-    void finish(long long filesWritten, long long filesFailed);  // the summary line
+    void finish(const ExportCounts& files);  // the summary line
 
     // The bar's text for `done` of `total` frames after `elapsed` seconds.
     static std::string barText(long long done, long long total, double elapsed);
-    // The summary line, e.g. "armaton-export: wrote 4 files in 1.2 s".
-    static std::string summaryText(long long written, long long failed, double elapsed);
+    // The summary line, e.g. "armaton-export: wrote 4 files in 1.2 s", with
+    // the failed, skipped and unwritten files when there are any.
+    static std::string summaryText(const ExportCounts& files, double elapsed);
     // A duration in whole seconds as "m:ss" or "h:mm:ss".
     static std::string clockText(double seconds);
 

@@ -1,10 +1,14 @@
 // AtomicFile: write to a temporary file beside the target, rename over it on
-// success, so a failed save leaves the previous file exactly as it was.
+// success, so a failed save leaves the previous file exactly as it was; the
+// registry of the temporary files that exist, for a stop signal's handler.
 #include "image/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>       // for: errno
 #include <climits>      // for: PATH_MAX
+#include <csignal>      // for: pthread_sigmask()
 #include <cstdlib>      // for: mkstemp()
+#include <cstring>      // for: memcpy()
 #include <fcntl.h>      // for: open(), O_RDONLY, O_DIRECTORY
 #include <string>
 #include <sys/stat.h>   // for: stat(), lstat(), fchmod(), umask()
@@ -13,6 +17,43 @@
 namespace {
 
 constexpr int MaxLinkHops = 40;  // the kernel's own limit on nested symlinks
+
+// The registry: a fixed array that a signal handler can read without taking
+// a lock or allocating. A slot is free (0), being filled (1) or holds the
+// path of a temporary file that exists (2). Lock-free atomics are safe in a
+// handler.
+enum SlotState { Free = 0, Filling = 1, Registered = 2 };
+struct TemporarySlot {
+    std::atomic<int> state;
+    char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the registry is read in signal handlers");
+TemporarySlot registry[AtomicFile::MaxTemporaryFiles];  // zero-initialised: all free
+
+// The slot now holding `path`; -1 (errno set) when all are taken, or the
+// path is too long for one (the kernel would have refused it too).
+int registerTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (int i = 0; i < AtomicFile::MaxTemporaryFiles; ++i) {
+        int expected = Free;
+        if (!registry[i].state.compare_exchange_strong(expected, Filling)) continue;
+        std::memcpy(registry[i].path, path.c_str(), path.size() + 1);
+        registry[i].state.store(Registered, std::memory_order_release);
+        return i;
+    }
+    errno = EMFILE;
+    return -1;
+}
+
+// Called after the temporary file is gone (renamed or removed): a handler
+// running in between unlinks a name that no longer exists, which is harmless.
+void unregisterTemporary(int& slot) {
+    if (slot >= 0) registry[slot].state.store(Free, std::memory_order_release);
+    slot = -1;
+}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -83,7 +124,22 @@ bool AtomicFile::open(const char* path) {
     }
 
     std::string pattern = folderOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
-    int fd = mkstemp(pattern.data());
+    int fd;
+    {
+        // A stop signal waits until the new file is in the registry.
+        StopSignalBlock blocked;
+        fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            slot = registerTemporary(pattern);
+            if (slot < 0) {
+                const int saved = errno;
+                close(fd);
+                unlink(pattern.c_str());
+                fd = -1;
+                errno = saved;
+            }
+        }
+    }
     if (fd < 0) {
         target.clear();
         return false;
@@ -103,6 +159,7 @@ bool AtomicFile::open(const char* path) {
         int saved = errno;
         close(fd);
         unlink(pattern.c_str());
+        unregisterTemporary(slot);
         target.clear();
         errno = saved;
         return false;
@@ -127,11 +184,9 @@ bool AtomicFile::commit() {
 
     if (error == 0 && !temporary.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
-    if (error != 0) {
-        if (!temporary.empty()) unlink(temporary.c_str());
-    } else if (!temporary.empty()) {
-        syncFolder(folderOf(target));
-    }
+    if (error != 0 && !temporary.empty()) unlink(temporary.c_str());
+    unregisterTemporary(slot);  // renamed or removed: gone either way
+    if (error == 0 && !temporary.empty()) syncFolder(folderOf(target));
     temporary.clear();
     target.clear();
     errno = error;
@@ -142,6 +197,7 @@ void AtomicFile::discard() {
     int saved = errno;
     if (file != nullptr) std::fclose(file);
     if (!temporary.empty()) unlink(temporary.c_str());
+    unregisterTemporary(slot);
     file = nullptr;
     temporary.clear();
     target.clear();
@@ -159,3 +215,19 @@ bool AtomicFile::writeWhole(const char* path, const void* data, size_t size) {
     }
     return out.commit();
 }
+
+void AtomicFile::removeTemporaryFiles() {
+    for (TemporarySlot& slot : registry)
+        if (slot.state.load(std::memory_order_acquire) == Registered) unlink(slot.path);
+}
+
+StopSignalBlock::StopSignalBlock() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, &previous);
+}
+
+StopSignalBlock::~StopSignalBlock() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }

@@ -2,6 +2,7 @@
 // flags and shortcuts, the View commands, the ignored close requests, Exit and resizing.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "app/OutputFormat.h"
 #include "draw/DrawState.h"
 #include "support/AppFixture.h"
 #include "view/ArmatonView.h"
@@ -67,7 +68,8 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own. Export last.
+    // a hidden item of its own. Export last, its items carrying the output
+    // formats they export.
     const struct { const char* label; int flags; long data; int shortcut; } expected[31] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
@@ -79,7 +81,9 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
         {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
         {nullptr, 0, 0, 0},
-        {"Export", 0x40, 0, 0}, {"Export glTF Scene...", 0, 0, 0}, {"Export PNG Picture...", 0, 0, 0},
+        {"Export", 0x40, 0, 0},
+        {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
+        {"Export PNG Picture...", 0, reinterpret_cast<long>(findOutputFormat("--png")), 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
     for (int i = 0; i < 31; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];

@@ -77,7 +77,7 @@ std::string sizeOption(int width, int height) { return std::to_string(width) + "
 // the animation timer's first tick done (Animate > Enable off).
 ArmatonWindows& viewerWithPose(const char* pose, const std::string& posePath) {
     ArmatonWindows& windows = showApplication();
-    animating = false;
+    windows.view->animation.running = false;  // the timer's first tick, Animate > Enable off
     if (pose) {
         EXPECT_TRUE(writeFileText(posePath, pose));
         EXPECT_TRUE(windows.loadPositionFile(posePath.c_str()));
@@ -139,8 +139,8 @@ TEST_P(ExportMatchesViewerBitmap, PicturesArePixelForPixelThoseOfSaveBitmapFile)
     TempDir dir;
     const std::string posePath = dir.file("pose.pos");
     ArmatonWindows& windows = viewerWithPose(c.pose, posePath);
-    menuTable[c.mode.menuItem].do_callback(windows.menuBar);
-    menuTable[c.quality.menuItem].do_callback(windows.menuBar);
+    windows.menuTable[c.mode.menuItem].do_callback(windows.menuBar);
+    windows.menuTable[c.quality.menuItem].do_callback(windows.menuBar);
     if (c.width != windows.modelWindow->w() || c.height != windows.modelWindow->h()) {
         // The user drags the "Model" window to the new size.
         windows.modelWindow->resize(windows.modelWindow->x(), windows.modelWindow->y(), c.width, c.height);

@@ -1,6 +1,6 @@
 // armaton-export run as a program: --help and --version, usage errors with
-// exit status 2, unreadable poses and unwritable outputs with exit status 1
-// while the other files are still written, nothing half-written left behind,
+// exit status 2, unreadable poses with exit status 1 while the other poses
+// are still written, a save that fails leaving nothing half-written behind,
 // pose files that hold no pose or only part of one, the program's own
 // textures, and what appears on standard error.
 #include "ExportRun.h"
@@ -52,6 +52,7 @@ TEST(ExportProgram, UsageErrorsNameTheOptionShowTheUsageAndExitWith2) {
         {{"--ray", dir.file("f%s.ray"), "--frames", "0:3"}, "for --ray: '%' must start one integer conversion"},
         {{"--ray"}, "armaton-export: option '--ray' needs a value\n"},
         {{}, "armaton-export: nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT\n"},
+        {{"--ray", out, "--keep-going=no"}, "armaton-export: option '--keep-going' takes no value\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runExport(c.args);
@@ -64,13 +65,28 @@ TEST(ExportProgram, UsageErrorsNameTheOptionShowTheUsageAndExitWith2) {
     EXPECT_TRUE(listFolder(dir.path()).empty());
 }
 
-TEST(ExportProgram, WithoutADisplayItSaysHowToRunUnderXvfbAndExitsWith1) {
+TEST(ExportProgram, PicturesWithoutADisplayAreRefusedSayingHowToRunUnderXvfbAndExitWith1) {
     TempDir dir;
-    const ProgramRun run = runExport({"--ray", dir.file("a.ray")}, {"", true});
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(contains(run.err, "armaton-export: can't open the X display")) << run.err;
-    EXPECT_TRUE(contains(run.err, "xvfb-run -a armaton-export")) << run.err;
-    EXPECT_TRUE(listFolder(dir.path()).empty());
+    for (const char* option : {"--bmp", "--png"}) {
+        const ProgramRun run = runExport({"--ray", dir.file("a.ray"), option, dir.file("a.pic")}, {"", true, {}});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "armaton-export: can't open the X display (OpenGL draws through it); without one, run: "
+                           "xvfb-run -a armaton-export ...\n");
+        EXPECT_TRUE(listFolder(dir.path()).empty()) << option;
+    }
+}
+
+TEST(ExportProgram, RayFilesAndGltfScenesNeedNoDisplay) {
+    TempDir dir;
+    const ProgramRun headless = runExport({"--ray", dir.file("a.ray"), "--gltf", dir.file("a.glb"), "--quality", "poor"},
+                                          {"", true, {}});
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_TRUE(contains(headless.err, "armaton-export: wrote 2 files in ")) << headless.err;
+    const ProgramRun displayed =
+        runExport({"--ray", dir.file("b.ray"), "--gltf", dir.file("b.glb"), "--quality", "poor"});
+    EXPECT_EQ(displayed.status, 0) << displayed.err;
+    EXPECT_TRUE(readFileText(dir.file("a.ray")) == readFileText(dir.file("b.ray")));
+    EXPECT_TRUE(readFileText(dir.file("a.glb")) == readFileText(dir.file("b.glb")));
 }
 
 TEST(ExportProgram, AnUnreadablePoseIsReportedAndTheOtherPosesAreStillWritten) {
@@ -91,18 +107,6 @@ TEST(ExportProgram, AnUnreadablePoseIsReportedAndTheOtherPosesAreStillWritten) {
     // Standard error is no terminal: the summary line ends the run.
     EXPECT_TRUE(contains(run.err, "armaton-export: wrote 1 file in ")) << run.err;
     EXPECT_TRUE(contains(run.err, " s, 2 failed\n")) << run.err;
-}
-
-TEST(ExportProgram, AnOutputInAMissingFolderIsReportedAndTheOtherOutputIsStillWritten) {
-    TempDir dir;
-    const std::string ray = dir.file("no/such/folder/a.ray");
-    const ProgramRun run = runExport({"--ray", ray, "--bmp", dir.file("a.bmp")});
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(contains(run.err, "armaton-export: couldn't create ray file '" + ray +
-                                      "': No such file or directory\n"))
-        << run.err;
-    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"a.bmp"});
-    EXPECT_EQ(fileSize(dir.file("a.bmp")), 301974);
 }
 
 TEST(ExportProgram, AFullDeviceIsReportedAsAWriteFailure) {
@@ -128,12 +132,21 @@ TEST(ExportProgram, ASaveThatRunsOutOfSpaceLeavesTheOldFileAndNoPartialFile) {
     EXPECT_TRUE(contains(run.err, "armaton-export: couldn't write ray file '" + dir.file("a.ray") +
                                       "': No space left on device (no file written or changed)\n"))
         << run.err;
-    EXPECT_TRUE(contains(run.err, "armaton-export: couldn't write bitmap file '" + dir.file("a.bmp") + "'"))
-        << run.err;
     EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.ray"}));
     EXPECT_EQ(readFileText(dir.file("a.ray")), "old ray\n");
     EXPECT_EQ(readFileText(dir.file("a.bmp")), "old bmp\n");
+    // The first failure stops the run: the picture is not tried.
+    EXPECT_FALSE(contains(run.err, "bitmap file")) << run.err;
     EXPECT_TRUE(contains(run.err, "armaton-export: wrote 0 files in ")) << run.err;
+    EXPECT_TRUE(contains(run.err, " s, 1 failed; stopped at the failure, 1 file not written\n")) << run.err;
+
+    // Asked to go on, it tries the picture too, which does not fit either.
+    const ProgramRun on = runExport({"--ray", dir.file("a.ray"), "--bmp", dir.file("a.bmp"), "--keep-going"});
+    EXPECT_EQ(on.status, 1) << on.err;
+    EXPECT_TRUE(contains(on.err, "armaton-export: couldn't write bitmap file '" + dir.file("a.bmp") + "'")) << on.err;
+    EXPECT_TRUE(contains(on.err, " s, 2 failed\n")) << on.err;
+    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.ray"}));
+    EXPECT_EQ(readFileText(dir.file("a.bmp")), "old bmp\n");
 }
 
 TEST(ExportProgram, ASingleFileRunPrintsNothing) {
@@ -184,7 +197,7 @@ TEST(ExportProgram, WithoutTexturesInTheFolderItUsesItsOwnAndADamagedOneIsReport
     // A working directory without bear.bmp and fish.bmp: the program's own
     // images (beside it in the build tree), the same picture, nothing said.
     TempDir dir;
-    const ProgramRun bare = runExport({"--bmp", dir.file("bare.bmp")}, {dir.path(), false});
+    const ProgramRun bare = runExport({"--bmp", dir.file("bare.bmp")}, {dir.path(), false, {}});
     EXPECT_EQ(bare.status, 0) << bare.err;
     EXPECT_EQ(bare.err, "");
     const ProgramRun textured = runExport({"--bmp", dir.file("textured.bmp")});
@@ -196,7 +209,7 @@ TEST(ExportProgram, WithoutTexturesInTheFolderItUsesItsOwnAndADamagedOneIsReport
     // A damaged image in the working directory is the user's: it is reported
     // and its pieces drawn untextured, not replaced by ours.
     ASSERT_TRUE(writeFileText(dir.file("bear.bmp"), "BM not really a picture"));
-    const ProgramRun damaged = runExport({"--bmp", dir.file("damaged.bmp")}, {dir.path(), false});
+    const ProgramRun damaged = runExport({"--bmp", dir.file("damaged.bmp")}, {dir.path(), false, {}});
     EXPECT_EQ(damaged.status, 0) << damaged.err;
     EXPECT_EQ(damaged.err, "Texture: couldn't read bear.bmp (missing or not a 24-bit BMP), drawing it untextured\n");
     EXPECT_TRUE(readFileText(dir.file("damaged.bmp")) != readFileText(dir.file("textured.bmp")));

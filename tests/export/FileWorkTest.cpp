@@ -32,7 +32,7 @@ class FileWork : public ::testing::Test {
 protected:
     void SetUp() override {
         windows = &showApplication();
-        animating = false;
+        windows->view->animation.running = false;  // as after the timer's first tick
         autoDismissDialogs();
     }
     ArmatonWindows* windows = nullptr;

@@ -19,13 +19,26 @@ std::string frameName(const std::string& pattern, int frame) {
     return parsed.fileName(frame);
 }
 
+// A job's files by option, as the plan names them.
+struct Job {
+    std::string poseFile;
+    bool animated;
+    int frame;
+    std::string rayPath, bitmapPath, pngPath, gltfPath;
+};
+
 // Every job of the export these arguments ask for.
-std::vector<ExportJob> planExportJobs(const std::vector<std::string>& args) {
+std::vector<Job> planExportJobs(const std::vector<std::string>& args) {
     const ParsedArguments p = parseExportArguments(args);
     EXPECT_TRUE(p.ok) << p.error;
     const ExportPlan plan(p.options);
-    std::vector<ExportJob> jobs;
-    for (long long i = 0; i < plan.size(); ++i) jobs.push_back(plan.job(i));
+    std::vector<Job> jobs;
+    for (long long i = 0; i < plan.size(); ++i) {
+        const ExportJob job = plan.job(i);
+        const std::vector<PlannedOutput>& outputs = plan.outputs();
+        jobs.push_back({job.poseFile, job.animated, job.frame, job.path("--ray", outputs), job.path("--bmp", outputs),
+                        job.path("--png", outputs), job.path("--gltf", outputs)});
+    }
     return jobs;
 }
 
@@ -81,7 +94,7 @@ TEST(OutputName, InsertingBeforeTheExtensionAndPoseStems) {
 }
 
 TEST(ExportPlan, OnePoseWritesToTheNamesGiven) {
-    const std::vector<ExportJob> jobs = planExportJobs({"walk.pos", "--ray", "a.ray", "--bmp", "a.bmp"});
+    const std::vector<Job> jobs = planExportJobs({"walk.pos", "--ray", "a.ray", "--bmp", "a.bmp"});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].poseFile, "walk.pos");
     EXPECT_FALSE(jobs[0].animated);
@@ -90,7 +103,7 @@ TEST(ExportPlan, OnePoseWritesToTheNamesGiven) {
 }
 
 TEST(ExportPlan, NoPoseMeansTheInitialPose) {
-    const std::vector<ExportJob> jobs = planExportJobs({"--bmp", "a.bmp"});
+    const std::vector<Job> jobs = planExportJobs({"--bmp", "a.bmp"});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].poseFile, "");
     EXPECT_EQ(jobs[0].rayPath, "");
@@ -98,7 +111,7 @@ TEST(ExportPlan, NoPoseMeansTheInitialPose) {
 }
 
 TEST(ExportPlan, SeveralPosesAddTheirNamesAndFramesTheirNumbers) {
-    const std::vector<ExportJob> jobs = planExportJobs(
+    const std::vector<Job> jobs = planExportJobs(
         {"p/walk.pos", "run.pos", "--ray", "out/a.ray", "--bmp", "f%03d.bmp", "--frames", "0:20:10"});
     const struct { const char* pose; int frame; const char* ray; const char* bmp; } expected[] = {
         {"p/walk.pos", 0, "out/a_walk_0000.ray", "f000_walk.bmp"},
@@ -118,21 +131,41 @@ TEST(ExportPlan, SeveralPosesAddTheirNamesAndFramesTheirNumbers) {
     }
 }
 
+TEST(ExportPlan, AnAnimationsFileIsOnePerPoseWhateverTheFrame) {
+    const std::vector<std::string> args = {"p/walk.pos", "run.pos", "--gltf", "g.glb", "--png", "f%02d.png",
+                                           "--frames", "0:2", "--ray", "w.ray"};
+    const std::vector<Job> jobs = planExportJobs(args);
+    ASSERT_EQ(jobs.size(), 6u);
+    for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(jobs[i].gltfPath, i < 3 ? "g_walk.glb" : "g_run.glb") << i;
+    EXPECT_EQ(jobs[4].pngPath, "f01_run.png");
+    EXPECT_EQ(jobs[4].rayPath, "w_run_0001.ray");
+    const ExportPlan plan(parseExportArguments(args).options);
+    EXPECT_EQ(plan.filesPerFrame(), 2);
+    EXPECT_EQ(plan.filesPerAnimation(), 1);
+    EXPECT_EQ(plan.filesPerPose(), 7);
+    EXPECT_EQ(plan.files(), 14);
+    // The outputs in the table's order: ray, PNG, glTF.
+    ASSERT_EQ(plan.outputs().size(), 3u);
+    EXPECT_STREQ(plan.outputs()[0].format->option, "--ray");
+    EXPECT_STREQ(plan.outputs()[1].format->option, "--png");
+    EXPECT_STREQ(plan.outputs()[2].format->option, "--gltf");
+}
+
 TEST(ExportPlan, APoseNameWithPercentSignsStaysLiteralInAFramePattern) {
-    const std::vector<ExportJob> jobs =
+    const std::vector<Job> jobs =
         planExportJobs({"50%d.pos", "b.pos", "--ray", "f%02d.ray", "--frames", "3:3"});
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].rayPath, "f03_50%d.ray");
     EXPECT_EQ(jobs[1].rayPath, "f03_b.ray");
     // Without frames nothing is formatted at all.
-    const std::vector<ExportJob> plain = planExportJobs({"50%d.pos", "b.pos", "--ray", "f%02d.ray"});
+    const std::vector<Job> plain = planExportJobs({"50%d.pos", "b.pos", "--ray", "f%02d.ray"});
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[0].rayPath, "f%02d_50%d.ray");
 }
 
 TEST(ExportPlan, APoseNameGoesAfterTheFilledInConversionNeverInsideIt) {
     // The dot of "%.3d" is no extension.
-    const std::vector<ExportJob> jobs = planExportJobs({"a.pos", "b.pos", "--bmp", "f%.3d", "--frames", "7:7"});
+    const std::vector<Job> jobs = planExportJobs({"a.pos", "b.pos", "--bmp", "f%.3d", "--frames", "7:7"});
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].bitmapPath, "f007_a");
     EXPECT_EQ(jobs[1].bitmapPath, "f007_b");
@@ -143,11 +176,12 @@ TEST(ExportPlan, AHugeFrameRangeIsPlannedWithoutListingItsJobs) {
     ASSERT_TRUE(p.ok) << p.error;
     const ExportPlan plan(p.options);
     EXPECT_EQ(plan.size(), 2 * 2147483648LL);
-    EXPECT_EQ(plan.filesPerJob(), 1);
+    EXPECT_EQ(plan.filesPerFrame(), 1);
+    EXPECT_EQ(plan.files(), 2 * 2147483648LL);
     const ExportJob last = plan.job(plan.size() - 1);
     EXPECT_EQ(last.poseFile, "b.pos");
     EXPECT_EQ(last.frame, 2147483647);
-    EXPECT_EQ(last.rayPath, "w_b_2147483647.ray");
+    EXPECT_EQ(last.path("--ray", plan.outputs()), "w_b_2147483647.ray");
     const ExportJob middle = plan.job(2147483648LL);
     EXPECT_EQ(middle.poseFile, "b.pos");
     EXPECT_EQ(middle.frame, 0);

@@ -40,9 +40,17 @@ TEST(Progress, DurationsAndSummaries) {
     EXPECT_EQ(Progress::clockText(59.6), "1:00");
     EXPECT_EQ(Progress::clockText(3599), "59:59");
     EXPECT_EQ(Progress::clockText(3600), "1:00:00");
-    EXPECT_EQ(Progress::summaryText(4, 0, 1.23), "armaton-export: wrote 4 files in 1.2 s");
-    EXPECT_EQ(Progress::summaryText(1, 0, 0.05), "armaton-export: wrote 1 file in 0.1 s");
-    EXPECT_EQ(Progress::summaryText(6, 2, 12), "armaton-export: wrote 6 files in 12.0 s, 2 failed");
+    EXPECT_EQ(Progress::summaryText({4, 0, 0, 0}, 1.23), "armaton-export: wrote 4 files in 1.2 s");
+    EXPECT_EQ(Progress::summaryText({1, 0, 0, 0}, 0.05), "armaton-export: wrote 1 file in 0.1 s");
+    EXPECT_EQ(Progress::summaryText({6, 2, 0, 0}, 12), "armaton-export: wrote 6 files in 12.0 s, 2 failed");
+    EXPECT_EQ(Progress::summaryText({2, 0, 5, 0}, 0.4), "armaton-export: wrote 2 files in 0.4 s, 5 skipped (already there)");
+    EXPECT_EQ(Progress::summaryText({0, 0, 1, 0}, 0), "armaton-export: wrote 0 files in 0.0 s, 1 skipped (already there)");
+    // Stopped at a failure: what was not written.
+    EXPECT_EQ(Progress::summaryText({3, 1, 2, 6}, 1),
+              "armaton-export: wrote 3 files in 1.0 s, 1 failed, 2 skipped (already there); stopped at the failure, "
+              "6 files not written");
+    EXPECT_EQ(Progress::summaryText({0, 1, 0, 1}, 1),
+              "armaton-export: wrote 0 files in 1.0 s, 1 failed; stopped at the failure, 1 file not written");
 }
 
 TEST(Progress, TheStyleDependsOnTheNumberOfFilesAndTheTerminal) {
@@ -61,7 +69,7 @@ TEST(Progress, OffATerminalOnlyMessagesAndTheSummaryLineAppear) {
     progress.frameDone();
     progress.frameDone();
     clock.now += 2.5;
-    progress.finish(5, 1);
+    progress.finish({5, 1, 0, 0});
     EXPECT_EQ(out.str(),
               "armaton-export: couldn't read position file 'x.pos'\n"
               "armaton-export: wrote 5 files in 2.5 s, 1 failed\n");
@@ -73,7 +81,7 @@ TEST(Progress, QuietShowsMessagesOnly) {
     Progress progress(out, Progress::Style::Quiet, 1, clock.function());
     progress.message("a message");
     progress.frameDone();
-    progress.finish(1, 0);
+    progress.finish({1, 0, 0, 0});
     EXPECT_EQ(out.str(), "a message\n");
 }
 
@@ -95,7 +103,7 @@ TEST(Progress, OnATerminalTheBarIsRedrawnInPlaceAtMostTenTimesASecond) {
     progress.frameDone();  // the last frame is always drawn
     EXPECT_NE(out.str().find(Progress::barText(4, 4, 0.53)), std::string::npos);
     EXPECT_EQ(out.str().find('\n'), std::string::npos);  // one line, redrawn
-    progress.finish(8, 0);
+    progress.finish({8, 0, 0, 0});
     const std::string text = out.str();
     EXPECT_EQ(text.substr(text.size() - 44), "left\narmaton-export: wrote 8 files in 0.5 s\n");
 }

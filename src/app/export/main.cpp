@@ -1,10 +1,12 @@
 // armaton-export: writes ray files, pictures and glTF scenes of saved poses
 // and of animation frames without interaction. Parses the command line,
-// opens the display when pictures need one, then hands the export to
-// BatchExporter.
+// checks the outputs' folders, opens the display when pictures need one,
+// then hands the export to BatchExporter; a stop signal removes the file
+// being written.
 #include "app/BatchExporter.h"
 #include "app/ExportOptions.h"
 #include "app/InstalledData.h"
+#include "app/StopSignals.h"
 #include "app/TuneAllocator.h"
 #include "draw/Textures.h"
 
@@ -48,13 +50,17 @@ int main(int argc, char** argv) {
         std::cout << "armaton-export " << ARMATON_VERSION << "\n";
         return 0;
     }
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    installStopSignalHandlers(terminal);
+
+    BatchExporter exporter(std::cerr);
+    // Nothing is drawn when an output cannot be written at all.
+    if (!exporter.checkOutputs(parsed.options)) return ExitFailed;
     if (parsed.options.needsDisplay() && !openDisplay()) {
         std::cerr << "armaton-export: can't open the X display"
                   << " (OpenGL draws through it); without one, run: xvfb-run -a armaton-export ...\n";
         return ExitFailed;
     }
-
-    BatchExporter exporter(std::cerr);
     if (!exporter.prepare(parsed.options)) return ExitFailed;
-    return exporter.run(parsed.options, isatty(STDERR_FILENO) != 0);
+    return exporter.run(parsed.options, terminal);
 }

@@ -1,0 +1,124 @@
+// The output formats' table and their writers. A new format is a row here
+// and a writer (a class of its own, or a function that writes one frame's
+// file whole for a file per frame).
+#include "app/OutputFormat.h"
+
+#include "app/ExportOptions.h"
+#include "view/ArmatonView.h"
+#include "view/OrbitCamera.h"
+
+namespace {
+
+// A file per frame written whole by one call when its frame comes.
+using WriteFrameFile = CommandResult (*)(const ExportFrame& frame, const char* path);
+
+class FrameFileWriter : public OutputWriter {
+public:
+    explicit FrameFileWriter(WriteFrameFile write) : write(write) {}
+    CommandResult begin(const std::string& file) override {
+        path = file;
+        return CommandResult();
+    }
+    void add(const ExportFrame& frame) override { result = write(frame, path.c_str()); }
+    CommandResult finish() override { return result; }
+    void discard() override {}  // nothing is open between two calls
+
+private:
+    WriteFrameFile write;
+    std::string path;
+    CommandResult result;
+};
+
+template <WriteFrameFile write>
+std::unique_ptr<OutputWriter> frameFileWriter(const WriterContext&) {
+    return std::make_unique<FrameFileWriter>(write);
+}
+
+CommandResult writeRayFrame(const ExportFrame& frame, const char* path) {
+    return writeRayFile(frame.pose, frame.animation, path);
+}
+
+CommandResult writeBitmapFrame(const ExportFrame& frame, const char* path) {
+    return writeBitmapFile(frame.picture(), path);
+}
+
+CommandResult writePngFrame(const ExportFrame& frame, const char* path) { return writePngFile(frame.picture(), path); }
+
+// A glTF scene of a pose: its one frame, or with --frames all of them as an
+// animation. Tessellated at --quality when given, else at High (pictures
+// keep the viewer's start-up Medium).
+class GltfWriter : public OutputWriter {
+public:
+    explicit GltfWriter(const ExportOptions& options)
+        : file(static_cast<double>(options.width) / options.height, options.qualityGiven ? options.quality : High,
+               options.animated) {}
+    CommandResult begin(const std::string& path) override { return file.open(path.c_str()); }
+    void add(const ExportFrame& frame) override { file.addFrame(frame.pose, frame.animation, frame.number); }
+    CommandResult finish() override { return file.commit(); }
+    void discard() override { file.discard(); }
+
+private:
+    GltfSceneFile file;
+};
+
+std::unique_ptr<OutputWriter> gltfWriter(const WriterContext& context) {
+    return std::make_unique<GltfWriter>(context.options);
+}
+
+CommandResult saveViewAsGltf(ArmatonView& view, const char* path) {
+    return writeGltfFile(view, path, view.drawState().quality);  // at the View menu's quality
+}
+
+CommandResult saveViewAsPng(ArmatonView& view, const char* path) { return writePngFile(view, path); }
+
+}  // namespace
+
+ExportFrame::ExportFrame(const Pose& pose, bool animated, int number, ArmatonView* view)
+    : pose(pose), animated(animated), number(number), view(view) {}
+
+const Picture& ExportFrame::picture() const {
+    if (!pictureTaken && view) {
+        // The view draws this frame's pose from the pose's controls and camera.
+        PoseControls controls(pose);
+        const ControlSource* previous = view->controls;
+        view->controls = &controls;
+        view->camera->setPose(pose.camera);
+        captured = capturePicture(*view);
+        view->controls = previous;
+    }
+    pictureTaken = true;
+    return captured;
+}
+
+const std::vector<OutputFormat>& outputFormats() {
+    using Extent = OutputExtent;
+    static const std::vector<OutputFormat> formats = {
+        {"--ray", "ray file", Extent::FilePerFrame, false, "write the scene as a ray-tracer file", {},
+         frameFileWriter<writeRayFrame>, {}},
+        {"--bmp", "bitmap file", Extent::FilePerFrame, true, "write the view as a 24-bit BMP picture", {},
+         frameFileWriter<writeBitmapFrame>, {}},
+        {"--png", "PNG file", Extent::FilePerFrame, true, "write the view as an 8-bit RGB PNG picture", {},
+         frameFileWriter<writePngFrame>, {"Export PNG Picture...", "Export PNG Picture", "*.png", 1, saveViewAsPng}},
+        {"--gltf", "glTF file", Extent::FileForAnimation, false,
+         "write the scene as binary glTF 2.0 (.glb); with --frames,\none file holding the animation", {}, gltfWriter,
+         {"Export glTF Scene...", "Export glTF Scene", "*.glb", 0, saveViewAsGltf}},
+    };
+    return formats;
+}
+
+const OutputFormat* findOutputFormat(const std::string& option, const std::vector<OutputFormat>& formats) {
+    for (const OutputFormat& format : formats)
+        if (option == format.option) return &format;
+    return nullptr;
+}
+
+const OutputFormat* formatOwningOption(const std::string& name, const std::vector<OutputFormat>& formats,
+                                       const FormatOption** option) {
+    for (const OutputFormat& format : formats)
+        for (const FormatOption& own : format.options)
+            if (name == own.name) {
+                if (option) *option = &own;
+                return &format;
+            }
+    return nullptr;
+}
