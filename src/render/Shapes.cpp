@@ -226,7 +226,7 @@ bool triangleHit(const Shape& shape, const Ray& ray, double tMin, double tMax, S
     if (!(t > tMin && t < tMax)) return false;
     hit.t = t;
     hit.localPoint = shape.toLocal.transformPoint(ray.origin + ray.direction * t);
-    hit.normal = normalized(cross(e1, e2));
+    hit.normal = shape.normal;
     hit.hasTexcoords = false;
     return true;
 }
@@ -290,8 +290,10 @@ bool Shape::place(const Matrix4& placement) {
     if (!placement.invertAffine(inverse)) return false;
     toWorld = placement;
     toLocal = inverse;
-    if (kind == ShapeKind::Triangle)
+    if (kind == ShapeKind::Triangle) {
+        normal = normalToWorld(toLocal, cross(points[1] - points[0], points[2] - points[0]));
         for (Vector3& p : points) p = placement.transformPoint(p);
+    }
     return true;
 }
 

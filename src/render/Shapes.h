@@ -33,6 +33,7 @@ struct Shape {
     Matrix4 toWorld;      // the placement (affine)
     Matrix4 toLocal;      // its inverse
     Vector3 points[3];    // a triangle's corners, already placed in the world
+    Vector3 normal;       // a triangle's u x v turned by the normal matrix, unit (as the view lights it)
 
     // False when the placement is not affine, not finite or singular (the
     // shape is then not made).
