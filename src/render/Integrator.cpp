@@ -12,10 +12,12 @@ namespace {
 uint32_t vertexDimension(int vertex, uint32_t slot) { return (static_cast<uint32_t>(vertex + 1) << 10) | slot; }
 constexpr uint32_t BsdfSlot = 0, SkySlot = 1, RouletteSlot = 2, FirstLightSlot = 3;
 
+inline double positive(double x) { return x > 0 ? x : 0; }
+
 // A direction in the cone of half-angle with cosine `cosMax` about unit `axis`.
 Vector3 sampleCone(const Vector3& axis, double oneMinusCosMax, const Sample2& u) {
     const double cosTheta = 1 - u.u * oneMinusCosMax;
-    const double sinTheta = std::sqrt(std::fmax(0.0, 1 - cosTheta * cosTheta));
+    const double sinTheta = std::sqrt(positive(1 - cosTheta * cosTheta));
     double s, c;
     sinCosTurns(u.v, s, c);
     Vector3 b1, b2;
@@ -29,7 +31,7 @@ Vector3 sampleCosine(const Vector3& n, const Sample2& u) {
     double s, c;
     sinCosTurns(u.v, s, c);
     const double x = r * c, y = r * s;
-    const double z = std::sqrt(std::fmax(0.0, 1 - u.u));
+    const double z = std::sqrt(positive(1 - u.u));
     Vector3 b1, b2;
     orthonormalBasis(n, b1, b2);
     return b1 * x + b2 * y + n * z;
@@ -37,7 +39,7 @@ Vector3 sampleCosine(const Vector3& n, const Sample2& u) {
 
 Vector3 sampleSphere(const Sample2& u) {
     const double z = 1 - 2 * u.u;
-    const double r = std::sqrt(std::fmax(0.0, 1 - z * z));
+    const double r = std::sqrt(positive(1 - z * z));
     double s, c;
     sinCosTurns(u.v, s, c);
     return {r * c, r * s, z};
@@ -47,16 +49,20 @@ constexpr double SpherePdf = 1 / (4 * Pi);
 
 // A point just off the surface, on the side a new ray leaves by.
 Vector3 offsetOrigin(const Vector3& p, const Vector3& n, const Vector3& direction) {
-    const double scale = 1e-7 * (1 + std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+    const double ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+    const double scale = 1e-7 * (1 + (ax > ay ? (ax > az ? ax : az) : (ay > az ? ay : az)));
     return dot(n, direction) >= 0 ? p + n * scale : p - n * scale;
 }
 
 }  // namespace
 
-Ray cameraRay(const Camera& camera, int width, int height, double x, double y) {
+double tanHalfFieldOfView(const Camera& camera) {
     double s, c;
     sinCosTurns(camera.fieldOfView / 720.0, s, c);  // half the field of view, in turns
-    const double tanHalf = s / c;
+    return s / c;
+}
+
+Ray cameraRay(const Camera& camera, double tanHalf, int width, int height, double x, double y) {
     const double aspect = static_cast<double>(width) / height;
     const Vector3 d(((2 * x) / width - 1) * tanHalf * aspect, (1 - (2 * y) / height) * tanHalf, -1);
     return {camera.toWorld.translationPart(), camera.toWorld.transformDirection(d)};
@@ -97,19 +103,14 @@ PathSample tracePath(const RenderScene& scene, const Ray& primary, const PixelSa
         // The directional lights.
         for (size_t i = 0; i < scene.lights.size(); ++i) {
             const DirectionalLight& light = scene.lights[i];
-            double sinA, cosA;
-            sinCosTurns(light.halfAngle / (2 * Pi), sinA, cosA);
-            double sinHalf, cosHalf;
-            sinCosTurns(light.halfAngle / (4 * Pi), sinHalf, cosHalf);
-            const double oneMinusCos = 2 * sinHalf * sinHalf;
-            const Vector3 w = sampleCone(light.towardLight, oneMinusCos,
+            const LightCone& cone = scene.cones[i];
+            const Vector3 w = sampleCone(light.towardLight, cone.oneMinusCos,
                                          sampler.get2D(vertexDimension(vertex, FirstLightSlot + static_cast<uint32_t>(i))));
             const double cosine = dot(n, w);
             if (cosine <= 0) continue;
             if (scene.occluded({offsetOrigin(hit.point, n, w), w}, 0, 1e300)) continue;
             // Radiance E / (pi sin^2 a) over the cone, divided by the cone's pdf 1 / (2 pi (1 - cos a)).
-            const double factor = 2 * oneMinusCos / (sinA * sinA) * cosine;
-            radiance += throughput * reflectance * light.irradiance * factor;
+            radiance += throughput * reflectance * light.irradiance * (cone.factor * cosine);
         }
 
         // The sky as a light, sampled uniformly over the sphere.
@@ -131,7 +132,8 @@ PathSample tracePath(const RenderScene& scene, const Ray& primary, const PixelSa
         throughput = throughput * hit.albedo;
         bsdfPdf = cosine * InvPi;
         if (vertex + 1 >= settings.rouletteDepth) {
-            const double keep = std::fmin(1.0, maxComponent(throughput));
+            const double largest = maxComponent(throughput);
+            const double keep = largest < 1 ? largest : 1;
             if (!(keep > 0) || sampler.get1D(vertexDimension(vertex, RouletteSlot)) >= keep) break;
             throughput = throughput / keep;
         }

@@ -29,7 +29,9 @@ constexpr uint32_t PixelDimension = 0;
 
 // The camera ray through picture point (x, y) (pixels from the top left; a
 // pixel's centre at +0.5) for a picture of width x height.
-Ray cameraRay(const Camera& camera, int width, int height, double x, double y);
+// `tanHalf`: tanHalfFieldOfView(camera), worked out once.
+Ray cameraRay(const Camera& camera, double tanHalf, int width, int height, double x, double y);
+double tanHalfFieldOfView(const Camera& camera);
 
 PathSample tracePath(const RenderScene& scene, const Ray& cameraRay, const PixelSampler& sampler,
                      const PathSettings& settings);

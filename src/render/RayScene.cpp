@@ -429,7 +429,6 @@ std::shared_ptr<RenderScene> renderSceneFromRay(const RayScene& ray, const RaySc
         surface.albedo = piece.diffuse;
         scene->addPiece(piece.shape, surface);
     }
-    scene->prepare();
     for (const RayLight& l : ray.lights) {
         DirectionalLight light;
         light.towardLight = -normalized(l.direction);
@@ -441,6 +440,7 @@ std::shared_ptr<RenderScene> renderSceneFromRay(const RayScene& ray, const RaySc
     scene->ground = options.ground && !ray.pieces.empty();
     scene->groundHeight = scene->lowestPoint();
     scene->groundAlbedo = look::GroundAlbedo;
+    scene->prepare();
     if (options.viewEye || !ray.hasCamera) {
         // The records are in the view's eye frame: its eye at the origin looking down -z.
         scene->camera.toWorld = Matrix4();

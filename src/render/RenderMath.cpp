@@ -70,22 +70,22 @@ struct SrgbThresholds {
 }  // namespace
 
 void sinCosTurns(double turns, double& s, double& c) {
-    turns -= std::floor(turns);  // [0, 1)
+    if (!(turns >= 0 && turns < 1)) turns -= std::floor(turns);  // [0, 1); samples are there already
     // Octant k in [0, 8) and the remainder about its nearest multiple of 1/4 turn.
     const double eighths = turns * 8;
     int octant = static_cast<int>(eighths);
     if (octant > 7) octant = 7;
     const int nearest = (octant + 1) / 2;                  // nearest quarter turn, in [0, 4]
     const double x = (turns - nearest * 0.25) * (2 * Pi);  // in [-pi/4, pi/4]
-    const int quadrant = nearest % 4;
+    const int quadrant = nearest & 3;
     double sx, cx;
     sinCosSmall(x, sx, cx);
-    switch (quadrant) {
-    case 0: s = sx; c = cx; break;
-    case 1: s = cx; c = -sx; break;
-    case 2: s = -sx; c = -cx; break;
-    default: s = -cx; c = sx; break;
-    }
+    // Turned by whole quarter turns, without branches: (s, c) -> (c, -s) per quarter.
+    const bool odd = (quadrant & 1) != 0;
+    const double sineSign = (quadrant & 2) ? -1.0 : 1.0;
+    const double cosineSign = ((quadrant + 1) & 2) ? -1.0 : 1.0;
+    s = (odd ? cx : sx) * sineSign;
+    c = (odd ? sx : cx) * cosineSign;
 }
 
 double arcTan2(double y, double x) {

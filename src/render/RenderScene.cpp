@@ -13,6 +13,16 @@ void RenderScene::prepare() {
     std::vector<Bounds> bounds(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) bounds[i] = shapes[i].bounds();
     bvh.build(bounds);
+    cones.clear();
+    for (const DirectionalLight& light : lights) {
+        double sinA, cosA, sinHalf, cosHalf;
+        sinCosTurns(light.halfAngle / (2 * Pi), sinA, cosA);
+        sinCosTurns(light.halfAngle / (4 * Pi), sinHalf, cosHalf);
+        LightCone cone;
+        cone.oneMinusCos = 2 * sinHalf * sinHalf;  // no cancellation for small angles
+        cone.factor = 2 * cone.oneMinusCos / (sinA * sinA);
+        cones.push_back(cone);
+    }
 }
 
 bool RenderScene::intersect(const Ray& ray, double tMin, double tMax, SceneHit& hit, double piecesMax) const {

@@ -30,6 +30,12 @@ struct DirectionalLight {
     double halfAngle = 0.0174532925;   // radians: the light's angular radius
 };
 
+// A light's cone as the integrator samples it, worked out once per scene.
+struct LightCone {
+    double oneMinusCos = 0;  // 1 - cos(halfAngle)
+    double factor = 0;       // 2 (1 - cos a) / sin^2 a: the cone's pdf and radiance together
+};
+
 // A piece's surface: Lambertian, `albedo` times its texture where it has one.
 struct Surface {
     Colour albedo{0.5, 0.5, 0.5};
@@ -50,6 +56,7 @@ public:
     std::vector<Surface> surfaces;     // one per shape
     std::vector<Texture> textures;
     std::vector<DirectionalLight> lights;
+    std::vector<LightCone> cones;      // one per light, made by prepare()
     Colour sky{1, 1, 1};               // uniform radiance of the sky in every direction
     bool ground = false;
     double groundHeight = 0;           // the plane y = groundHeight, facing +y
@@ -57,7 +64,7 @@ public:
     Camera camera;
 
     void addPiece(const Shape& shape, const Surface& surface);
-    // Builds the hierarchy; call once after the last piece.
+    // Builds the hierarchy and the lights' cones; call once after the last piece and light.
     void prepare();
 
     // The nearest hit in (tMin, tMax), pieces and ground; pieces beyond

@@ -180,6 +180,7 @@ void Renderer::renderRows(int firstSample, int samples) {
     path.rouletteDepth = current.rouletteDepth;
     path.radiance = current.output == RenderOutput::Picture;
     const int w = current.width, h = current.height;
+    const double tanHalf = tanHalfFieldOfView(s.camera);
     for (;;) {
         const int y = nextRow.fetch_add(1);
         if (y >= h) return;
@@ -190,7 +191,7 @@ void Renderer::renderRows(int firstSample, int samples) {
             for (int k = 0; k < samples; ++k) {
                 const PixelSampler sampler(seed, static_cast<uint32_t>(firstSample + k));
                 const Sample2 jitter = sampler.get2D(PixelDimension);
-                const Ray ray = cameraRay(s.camera, w, h, x + jitter.u, y + jitter.v);
+                const Ray ray = cameraRay(s.camera, tanHalf, w, h, x + jitter.u, y + jitter.v);
                 const PathSample p = tracePath(s, ray, sampler, path);
                 Colour c = p.radiance;
                 if (current.output == RenderOutput::Albedo) c = p.albedo;

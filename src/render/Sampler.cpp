@@ -32,12 +32,31 @@ constexpr double TwoToMinus32 = 1.0 / 4294967296.0;
 
 uint32_t sobolDimension0(uint32_t index) { return reverseBits(index); }
 
-uint32_t sobolDimension1(uint32_t index) {
-    // Direction numbers of the polynomial x + 1: v_0 = 2^31, v_k = v_(k-1) ^ (v_(k-1) >> 1).
+namespace {
+
+// Direction numbers of the polynomial x + 1: v_0 = 2^31, v_k = v_(k-1) ^ (v_(k-1) >> 1).
+uint32_t sobolDimension1Slow(uint32_t index) {
     uint32_t result = 0;
     for (uint32_t v = 1U << 31; index; index >>= 1, v ^= v >> 1)
         if (index & 1) result ^= v;
     return result;
+}
+
+// The point is linear in the index's bits over GF(2): four tables of a byte each.
+struct Dimension1Tables {
+    uint32_t byte[4][256];
+    Dimension1Tables() {
+        for (int b = 0; b < 4; ++b)
+            for (uint32_t i = 0; i < 256; ++i) byte[b][i] = sobolDimension1Slow(i << (8 * b));
+    }
+};
+const Dimension1Tables dimension1Tables;
+
+}  // namespace
+
+uint32_t sobolDimension1(uint32_t index) {
+    const auto& t = dimension1Tables.byte;
+    return t[0][index & 255] ^ t[1][(index >> 8) & 255] ^ t[2][(index >> 16) & 255] ^ t[3][index >> 24];
 }
 
 uint32_t owenScramble(uint32_t bits, uint32_t seed) { return reverseBits(laineKarras(reverseBits(bits), seed)); }
@@ -47,7 +66,8 @@ uint32_t pixelSeed(int x, int y) { return hashCombine(hash32(static_cast<uint32_
 Sample2 PixelSampler::get2D(uint32_t dimension) const {
     const uint32_t key = hashCombine(seed, dimension);
     const uint32_t shuffled = owenScramble(index, key);
-    const uint32_t u = owenScramble(sobolDimension0(shuffled), hash32(key ^ 0xa511e9b3U));
+    // sobolDimension0 is the reversed index, so its scramble reverses only once.
+    const uint32_t u = reverseBits(laineKarras(shuffled, hash32(key ^ 0xa511e9b3U)));
     const uint32_t v = owenScramble(sobolDimension1(shuffled), hash32(key ^ 0x63d83595U));
     return {u * TwoToMinus32, v * TwoToMinus32};
 }
@@ -55,7 +75,7 @@ Sample2 PixelSampler::get2D(uint32_t dimension) const {
 double PixelSampler::get1D(uint32_t dimension) const {
     const uint32_t key = hashCombine(seed, dimension ^ 0x80000000U);
     const uint32_t shuffled = owenScramble(index, key);
-    return owenScramble(sobolDimension0(shuffled), hash32(key ^ 0x2c1b3c6dU)) * TwoToMinus32;
+    return reverseBits(laineKarras(shuffled, hash32(key ^ 0x2c1b3c6dU))) * TwoToMinus32;
 }
 
 }  // namespace render

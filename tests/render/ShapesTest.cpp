@@ -146,9 +146,11 @@ TEST_P(ShapeUnderPlacement, RaysAimedAtSurfacePointsHitThemWithTheDefinedNormal)
     EXPECT_EQ(hits, 40 * 25);
 }
 
-TEST_P(ShapeUnderPlacement, RaysFromInsideLeaveThroughTheSurface) {
+// The closed shapes (a triangle has no inside).
+class ClosedShapeUnderPlacement : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ClosedShapeUnderPlacement, RaysFromInsideLeaveThroughTheSurface) {
     const ShapeCase& c = GetParam();
-    if (c.shape.kind == ShapeKind::Triangle) GTEST_SKIP() << "a triangle has no inside";
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int placementIndex = 0; placementIndex < 20; ++placementIndex) {
@@ -194,6 +196,8 @@ TEST_P(ShapeUnderPlacement, RaysFromInsideLeaveThroughTheSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapeUnderPlacement, ::testing::ValuesIn(shapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, ClosedShapeUnderPlacement, ::testing::ValuesIn(shapeCases, shapeCases + 6),
                          [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(Sphere, GrazingRaysJustOutsideMissAndJustInsideHit) {
