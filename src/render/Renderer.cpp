@@ -186,7 +186,7 @@ void Renderer::renderRows(int firstSample, int samples) {
         if (y >= h) return;
         for (int x = 0; x < w; ++x) {
             if (cancelled.load(std::memory_order_relaxed)) return;
-            const uint32_t seed = pixelSeed(x, y);
+            const uint32_t seed = current.seed == 0 ? pixelSeed(x, y) : hashCombine(pixelSeed(x, y), current.seed);
             double* sum = &sums[4 * (static_cast<size_t>(y) * w + x)];
             for (int k = 0; k < samples; ++k) {
                 const PixelSampler sampler(seed, static_cast<uint32_t>(firstSample + k));

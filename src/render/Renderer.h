@@ -47,6 +47,7 @@ struct RenderSettings {
     bool transparentBackground = false;    // the sky's pixels transparent (RGBA); else opaque RGB
     int firstPassSamples = 1;              // the first pass's samples per pixel (a quick first picture)
     int maxPassSamples = 16;               // passes double up to this many samples each
+    uint32_t seed = 0;                     // another seed gives independent samples (0: the pictures' own)
 };
 
 // Why the settings cannot be rendered ("the size 0x10 ..."); empty when they can.

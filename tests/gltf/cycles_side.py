@@ -151,6 +151,8 @@ def main():
     answer = {"renders": []}
     for samples in request["samples"]:
         scene.cycles.samples = samples
+        # A reference picture is rendered from other seeds than the pictures it judges.
+        scene.cycles.seed = request.get("seeds", {}).get(str(samples), 1)
         scene.render.filepath = "%s-%d.exr" % (request["raw_prefix"], samples)
         # The driver reads Cycles' own statistics ("Time:" lines) after this mark.
         print("ARMATON-RENDER samples=%d" % samples, flush=True)

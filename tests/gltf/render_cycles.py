@@ -84,11 +84,11 @@ def cycles_seconds(log, samples):
     return finished - (first or 0.0), finished
 
 
-def blender_render(work, gltf, ground, samples, threads=2, prefix="cycles"):
+def blender_render(work, gltf, ground, samples, threads=2, prefix="cycles", seeds=None):
     request = {"gltf": gltf, "raw_prefix": os.path.join(work, prefix), "width": WIDTH, "height": HEIGHT,
                "threads": threads, "samples": samples, "suns": SUNS, "sun_irradiance": SUN_IRRADIANCE,
                "sun_angle_degrees": SUN_ANGLE_DEGREES, "sky": SKY, "ground_height": ground,
-               "ground_albedo": GROUND_ALBEDO, "max_bounces": MAX_BOUNCES}
+               "ground_albedo": GROUND_ALBEDO, "max_bounces": MAX_BOUNCES, "seeds": seeds or {}}
     with open(os.path.join(work, "request.json"), "w") as f:
         json.dump(request, f)
     side = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cycles_side.py")

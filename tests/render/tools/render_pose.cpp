@@ -6,7 +6,7 @@
 // on standard output as "seconds S samples N".
 //
 //   armaton-render-pose [POSE.pos] -o OUT.png [--raw OUT.f32] [--size WxH] [--samples N]
-//                       [--threads T] [--no-ground] [--no-textures] [--transparent]
+//                       [--threads T] [--seed S] [--no-ground] [--no-textures] [--transparent]
 //                       [--output picture|albedo|normal]
 #include "app/FileCommands.h"
 #include "app/RenderCommands.h"
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         else if (a == "--size") { std::sscanf(value, "%dx%d", &s.picture.width, &s.picture.height); ++i; }
         else if (a == "--samples") { s.picture.samples = std::atoi(value); ++i; }
         else if (a == "--threads") { s.picture.threads = std::atoi(value); ++i; }
+        else if (a == "--seed") { s.picture.seed = static_cast<uint32_t>(std::atol(value)); ++i; }
         else if (a == "--no-ground") s.ground = false;
         else if (a == "--no-textures") s.textures = false;
         else if (a == "--transparent") s.picture.transparentBackground = true;
