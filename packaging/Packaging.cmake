@@ -21,6 +21,15 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/armaton-export.1.gz
 add_custom_target(armaton_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/armaton-export.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/man/armaton-export.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The same for armaton-render's.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/armaton-render.1.in ${CMAKE_BINARY_DIR}/man/armaton-render.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz
+  COMMAND ${ARMATON_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/man/armaton-render.1 > ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/man/armaton-render.1
+  COMMENT "Compressing the manual page of armaton-render")
+add_custom_target(armaton_render_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # The Debian package: one package holding everything installed, under /usr.
 # Its dependencies are the packages of the shared libraries the programs are
 # linked with, as dpkg-shlibdeps (from dpkg-dev) finds them.
@@ -36,7 +45,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "animates the figures, exports the scene for a ray tracer, saves the view\n"
     "as a BMP picture, and saves and reloads poses. armaton-export writes the\n"
     "same ray files and pictures for saved poses and animation frames from\n"
-    "the command line.")
+    "the command line; armaton-render renders ray files with a path tracer.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -27,12 +27,13 @@ TIMEOUT = 300  # seconds, for building the package and for apt-get
 
 # Everything the package puts on the machine, under /usr.
 FILES = {
-    "usr/bin/armaton", "usr/bin/armaton-export",
+    "usr/bin/armaton", "usr/bin/armaton-export", "usr/bin/armaton-render",
     "usr/share/armaton/bear.bmp", "usr/share/armaton/fish.bmp",
     "usr/share/applications/armaton.desktop",
     "usr/share/icons/hicolor/48x48/apps/armaton.png",
     "usr/share/icons/hicolor/128x128/apps/armaton.png",
     "usr/share/man/man1/armaton-export.1.gz",
+    "usr/share/man/man1/armaton-render.1.gz",
 }
 
 
@@ -124,10 +125,14 @@ class PackageTest(FlowTest):
         depends = self.field("Depends")
         # "libglu1-mesa | libglu1, libc6 (>= 2.34)": each alternative's name
         named = {alternative.split()[0] for group in depends.split(",") for alternative in group.split("|")}
-        for program in ("armaton", "armaton-export"):
+        for program in ("armaton", "armaton-export", "armaton-render"):
             path = self.installed("usr/bin/" + program)
             needed = re.findall(r"^\s*NEEDED\s+(\S+)$", checked(["objdump", "-p", path]), re.M)
-            self.assertIn("libfltk.so.1.3", needed, program)
+            if program == "armaton-render":
+                # The renderer needs neither the toolkit nor OpenGL.
+                self.assertFalse([n for n in needed if "fltk" in n or n.startswith("libGL")], needed)
+            else:
+                self.assertIn("libfltk.so.1.3", needed, program)
             resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", checked(["ldd", path]), re.M))
             for library in needed:
                 self.assertIn(library, resolved, "%s: %s is not found on this machine" % (program, library))
@@ -153,6 +158,22 @@ class PackageTest(FlowTest):
             with open(icon, "rb") as a, open(os.path.join(harness.CONFIG.assets, "armaton-%d.png" % side),
                                              "rb") as b:
                 self.assertEqual(a.read(), b.read())
+
+    def test_the_renderers_manual_page_renders_and_agrees_with_its_help(self):
+        page = self.installed("usr/share/man/man1/armaton-render.1.gz")
+        rendered = run(["man", "-l", page], env=dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8",
+                                                     MAN_DISABLE_SECCOMP="1"))
+        self.assertEqual((rendered.returncode, rendered.stderr), (0, ""))
+        text = rendered.stdout
+        program = self.installed("usr/bin/armaton-render")
+        usage = checked([program, "--help"])
+        self.assertEqual(checked([program, "--version"]).strip(), "armaton-render " + SETTINGS.version)
+        self.assertRegex(text, r"(?m)^ARMATON-RENDER\(1\) ")
+        options = lambda t: set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", t))
+        self.assertEqual(options(text), options(usage))
+        synopsis = text[text.index("SYNOPSIS"):text.index("DESCRIPTION")]
+        usage_lines = usage[:usage.index("\n\n")].replace("usage:", "")
+        self.assertEqual(synopsis.split()[1:], usage_lines.split())
 
     def test_the_manual_page_renders_and_agrees_with_the_programs_help(self):
         page = self.installed("usr/share/man/man1/armaton-export.1.gz")

@@ -31,6 +31,7 @@ struct Options {
 std::string usage() {
     return "usage: armaton-render SCENE.ray -o OUT.png [--size WxH] [--samples N] [--threads T]\n"
            "                      [--view-eye] [--no-ground] [--transparent] [--output picture|albedo|normal]\n"
+           "       armaton-render --help | --version\n"
            "\n"
            "Renders a ray file with Armaton's path tracer and saves the picture as a PNG.\n"
            "\n"
