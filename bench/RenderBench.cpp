@@ -6,21 +6,31 @@
 //   Samples/threads:1 and /threads:2: the initial pose's picture, samples per
 //     second with one and two worker threads (goal: two at least 1.85 times one).
 //   SampleCost/pieces:67 and /pieces:100000: the cost of a sample on the
-//     scene and on a generated scene of 100,000 pieces in the same volume
-//     (goal: at most 3 times), with the scene's memory as a counter.
+//     initial pose's ray file and on a generated ray file of 100,000 small
+//     pieces laid on the same figure's surfaces, each read and rendered as
+//     armaton-render does (goal: at most 3 times), with the scene's memory.
 #include "app/RenderCommands.h"
 #include "render/Integrator.h"
 #include "render/Look.h"
 #include "render/Renderer.h"
+#include "draw/RayFile.h"
+#include "model/Scene.h"
+#include "render/RayScene.h"
 #include "render/SceneFromRecording.h"
+#include "view/OrbitCamera.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 using namespace render;
 
 namespace {
+
+std::shared_ptr<RenderScene> rayFileScene(int count);
 
 std::shared_ptr<RenderScene> figureScene() {
     static const std::shared_ptr<RenderScene> scene = poseRenderScene(Pose::initial(), AnimationState{}, PoseRenderSettings());
@@ -96,63 +106,107 @@ void Samples(benchmark::State& state) {
 }
 BENCHMARK(Samples)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A generated scene of `count` pieces of every shape, in the figure's volume,
-// each piece shrunk so that the whole covers about as much of the picture.
-std::shared_ptr<RenderScene> generatedScene(int count) {
-    auto scene = std::make_shared<RenderScene>();
-    const RenderScene& figure = *figureScene();
-    scene->camera = figure.camera;
-    scene->lights = figure.lights;
-    scene->sky = figure.sky;
-    scene->ground = figure.ground;
-    scene->groundHeight = figure.groundHeight;
-    scene->groundAlbedo = figure.groundAlbedo;
+// A generated ray file of `count` records of every shape that make the same
+// figure: small pieces laid on the surfaces of the initial pose's 67 where
+// rays from all around meet them, so that the picture, its coverage and its
+// paths stay alike and only the number of pieces grows.
+std::string generatedRayFile(int count) {
+    const std::shared_ptr<RenderScene> figure = rayFileScene(67);
     Bounds volume;
-    for (const Shape& s : figure.shapes) volume.add(s.bounds());
+    for (const Shape& s : figure->shapes) volume.add(s.bounds());
+    const Vector3 centre = volume.centre(), extent = volume.hi - volume.lo;
+    const double reach = length(extent);
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(0, 1);
-    const Vector3 extent = volume.hi - volume.lo;
-    const double size = 1.2 * std::cbrt(67.0 / count);  // pieces of the figure's size shrink with their number
-    for (int i = 0; i < count; ++i) {
-        const Vector3 at = volume.lo + Vector3(unit(rng) * extent.x, unit(rng) * extent.y, unit(rng) * extent.z);
-        const Matrix4 placement = Matrix4::translation(at) * Matrix4::rotation(unit(rng) * 360, unit(rng), unit(rng), 1) *
-                                  Matrix4::scaling(size, size * (0.5 + unit(rng)), size);
-        Shape shape;
-        switch (i % 4) {
-        case 0: shape = makeSphere(0.5); break;
-        case 1: shape = makeBox(1, 1, 1); break;
-        case 2: shape = makeCone(1, 0.5, 0.2); break;
-        default: {
-            const double nine[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0.3};
-            shape = makeTriangle(nine);
+    // About the figure's area shared out, with overlap: the pieces close the surface.
+    const double area = 2 * (extent.x * extent.y + extent.y * extent.z + extent.z * extent.x) * 0.5;
+    const double size = 2.0 * std::sqrt(area / count);
+    std::string text = "QRV-raytracer 1.0\n\ncamera { fov=30; position=(0,0.8,5); direction=(0,-0.8,-5); }\n\n"
+                       "directional_light { direction=(-1,-2,-1); color=(0.7,0.7,0.7); }\n\n";
+    char line[512];
+    int made = 0;
+    while (made < count) {
+        // A ray from a random point around the figure towards a random point inside its box.
+        const double z = 1 - 2 * unit(rng), phi = 2 * Pi * unit(rng), r = std::sqrt(1 - z * z);
+        const Vector3 from = centre + Vector3(r * std::cos(phi), r * std::sin(phi), z) * reach;
+        const Vector3 to = volume.lo + Vector3(unit(rng) * extent.x, unit(rng) * extent.y, unit(rng) * extent.z);
+        SceneHit hit;
+        if (!figure->intersect({from, to - from}, 0, 1e300, hit) || hit.piece < 0) continue;
+        const Matrix4 m = Matrix4::translation(hit.point) * Matrix4::rotation(unit(rng) * 360, unit(rng), unit(rng), 1) *
+                          Matrix4::scaling(size, size * (0.5 + unit(rng)), size);
+        text += "transform(\n";
+        for (int row = 0; row < 4; ++row) {
+            std::snprintf(line, sizeof line, "    (%f,%f,%f,%f),\n", m(row, 0), m(row, 1), m(row, 2), m(row, 3));
+            text += line;
         }
-        }
-        if (!shape.place(placement)) continue;
-        Surface surface;
-        surface.albedo = Colour(0.3 + 0.5 * unit(rng), 0.3 + 0.5 * unit(rng), 0.3);
-        scene->addPiece(shape, surface);
+        static const char* const shapes[4] = {
+            "scale(0.5,0.5,0.5,sphere {\n", "scale(1,1,1,translate(0.5,0.5,0.5,box {\n",
+            "cone { height=1; bottom_radius=0.5; top_radius=0.2;\n",
+            "polymesh { points=((0,0,0),(1,0,0),(0,1,0.3)); faces=((0,1,2));\n"};
+        static const char* const closings[4] = {"}))\n", "})))\n", "})\n", "})\n"};
+        text += shapes[made % 4];
+        std::snprintf(line, sizeof line, "material={\n    diffuse=(%f,%f,%f);\n    ambient=(%f,%f,%f);\n}\n",
+                      hit.albedo.x, hit.albedo.y, hit.albedo.z, hit.albedo.x, hit.albedo.y, hit.albedo.z);
+        text += line;
+        text += closings[made % 4];
+        ++made;
     }
-    scene->prepare();
-    return scene;
+    return text;
+}
+
+// The initial pose's ray file (67 pieces), or a generated one of `count` pieces.
+std::shared_ptr<RenderScene> rayFileScene(int count) {
+    std::string text;
+    if (count == 67) {
+        RayFileWriter writer;
+        const std::string path = "bench-render-initial.ray";
+        writer.open(path.c_str());
+        drawBearFishScene(Pose::initial(), AnimationState{}, viewingTransform(Pose::initial().camera), SceneSinks{&writer});
+        writer.commit();
+        std::ifstream in(path);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+        std::remove(path.c_str());
+    } else {
+        text = generatedRayFile(count);
+    }
+    RayScene parsed;
+    RayParseError error;
+    if (!parseRayScene(text, parsed, error)) return nullptr;
+    return renderSceneFromRay(parsed, RaySceneOptions{true, true});
 }
 
 void SampleCost(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const std::shared_ptr<RenderScene> scene = count == 67 ? figureScene() : generatedScene(count);
-    RenderSettings settings = PoseRenderSettings::defaultPicture();
-    settings.width = 170;
-    settings.height = 148;
-    settings.samples = 4;
-    settings.threads = 1;
-    for (auto _ : state) {
-        const RenderImage image = renderScene(scene, settings);
-        benchmark::DoNotOptimize(image.rgba.data());
+    const std::shared_ptr<RenderScene> scene = rayFileScene(count);
+    if (!scene) {
+        state.SkipWithError("the ray file was not read");
+        return;
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * settings.width * settings.height * settings.samples);
+    // The renderer's inner loop, on this thread (its CPU time is the cost).
+    const int width = 170, height = 148, samples = 4;
+    const double tanHalf = tanHalfFieldOfView(scene->camera);
+    PathSettings path;
+    path.maxBounces = look::MaxBounces;
+    path.rouletteDepth = look::RouletteDepth;
+    double sum = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int k = 0; k < samples; ++k) {
+                    const PixelSampler sampler(pixelSeed(x, y), static_cast<uint32_t>(k));
+                    const Sample2 jitter = sampler.get2D(PixelDimension);
+                    const Ray ray = cameraRay(scene->camera, tanHalf, width, height, x + jitter.u, y + jitter.v);
+                    sum += tracePath(*scene, ray, sampler, path).radiance.x;
+                }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * width * height * samples);
     state.counters["pieces"] = static_cast<double>(scene->shapes.size());
     state.counters["scene_MB"] = static_cast<double>(scene->memoryBytes()) / 1e6;
 }
-BENCHMARK(SampleCost)->ArgName("pieces")->Arg(67)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SampleCost)->ArgName("pieces")->Arg(67)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

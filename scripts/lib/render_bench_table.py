@@ -46,12 +46,12 @@ def main(folder, page):
             lines.append("| samples per second, 2 threads / 1 thread | %.2fM / %.2fM = %.2f | >= 1.85 | %s |"
                          % (two["items_per_second"] / 1e6, one["items_per_second"] / 1e6, ratio,
                             "yes" if ratio >= 1.85 else "no"))
-        small = runs.get("SampleCost/pieces:67/real_time")
-        large = runs.get("SampleCost/pieces:100000/real_time")
+        small = runs.get("SampleCost/pieces:67")
+        large = runs.get("SampleCost/pieces:100000")
         if small and large:
-            ratio = large["real_time"] / small["real_time"]
+            ratio = large["cpu_time"] / small["cpu_time"]
             lines.append("| cost per sample, 100,000 pieces / 67 pieces (one thread) | %.1f / %.1f ms = %.2f; scene %.1f MB / %.1f MB"
-                         " | <= 3 | %s |" % (large["real_time"], small["real_time"], ratio, large["scene_MB"],
+                         " | <= 3 | %s |" % (large["cpu_time"], small["cpu_time"], ratio, large["scene_MB"],
                                               small["scene_MB"], "yes" if ratio <= 3 else "no"))
     if cycles:
         ratio = cycles.get("ratio")

@@ -2,6 +2,7 @@
 #include "render/Bvh.h"
 
 #include <algorithm>
+#include <cmath>  // for: nextafter(), fabs()
 
 namespace render {
 
@@ -10,6 +11,17 @@ namespace {
 constexpr int Bins = 16;
 constexpr uint32_t LeafSize = 2;          // items a leaf may hold without trying to split
 constexpr double TraversalCost = 1.0;     // relative to one shape test
+
+// The box in single precision, rounded outwards and padded by a millionth of
+// its size and place: the single-precision slab test stays conservative.
+void setBox(Bvh::Node& node, const Bounds& box) {
+    const Vector3 e = box.hi - box.lo;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double pad = 1e-6 * (std::fabs(box.lo[axis]) + std::fabs(box.hi[axis]) + e[axis]) + 1e-30;
+        node.lo[axis] = std::nextafter(static_cast<float>(box.lo[axis] - pad), -INFINITY);
+        node.hi[axis] = std::nextafter(static_cast<float>(box.hi[axis] + pad), INFINITY);
+    }
+}
 
 }  // namespace
 
@@ -36,19 +48,19 @@ uint32_t Bvh::buildNode(std::vector<uint32_t>& order, const std::vector<Bounds>&
         box.add(bounds[order[i]]);
         centreBox.add(centres[order[i]]);
     }
-    nodes[index].bounds = box;
+    setBox(nodes[index], box);
     const uint32_t count = end - begin;
     auto makeLeaf = [&] {
         nodes[index].first = begin;
-        nodes[index].count = count;
+        nodes[index].count = static_cast<uint16_t>(count);
         return index;
     };
-    if (count <= LeafSize || depth >= MaxDepth) return makeLeaf();
+    if (count <= LeafSize) return makeLeaf();
 
     // The best split over every axis's bins.
     int bestAxis = -1, bestBin = 0;
     double bestCost = count;  // the leaf's cost
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3 && depth < MaxDepth; ++axis) {
         const double lo = centreBox.lo[axis], extent = centreBox.hi[axis] - lo;
         if (!(extent > 0)) continue;
         Bounds binBounds[Bins];
@@ -108,7 +120,7 @@ uint32_t Bvh::buildNode(std::vector<uint32_t>& order, const std::vector<Bounds>&
     const uint32_t right = buildNode(order, bounds, centres, middle, end, depth + 1);
     nodes[index].first = right;
     nodes[index].count = 0;
-    nodes[index].axis = static_cast<uint32_t>(bestAxis);
+    nodes[index].axis = static_cast<uint16_t>(bestAxis);
     return index;
 }
 

@@ -13,14 +13,19 @@ namespace render {
 
 class Bvh {
 public:
+    // 32 bytes: the box in single precision, rounded outwards and padded, so
+    // that a node is half a cache line.
     struct Node {
-        Bounds bounds;
+        float lo[3] = {0, 0, 0};
         uint32_t first = 0;  // leaf: first index in `items`; inner: the right child (the left is next)
-        uint32_t count = 0;  // leaf: number of items; inner: 0
-        uint32_t axis = 0;   // inner: the axis its children were split along (the left one lower)
+        float hi[3] = {0, 0, 0};
+        uint16_t count = 0;  // leaf: number of items; inner: 0
+        uint16_t axis = 0;   // inner: the axis its children were split along (the left one lower)
     };
 
-    static constexpr int MaxDepth = 60;  // deeper nodes become leaves: the traversal's stack fits
+    // Below this depth nodes split at the median (halving), so no path is
+    // longer than MaxDepth + 32 and the traversal's stack always fits.
+    static constexpr int MaxDepth = 60;
 
     void build(const std::vector<Bounds>& itemBounds);
     bool empty() const { return nodes.empty(); }
@@ -33,6 +38,13 @@ public:
     void traverse(const Ray& ray, double tMin, double tMax, Visit visit) const;
 
     const std::vector<Node>& allNodes() const { return nodes; }
+    // The items in leaf order: item k of the traversal is `order()[k]` of the
+    // caller's; a caller that stores its items in this order (and builds with
+    // identityItems) reads them in sequence.
+    const std::vector<uint32_t>& order() const { return items; }
+    void identityItems() {
+        for (size_t i = 0; i < items.size(); ++i) items[i] = static_cast<uint32_t>(i);
+    }
 
 private:
     uint32_t buildNode(std::vector<uint32_t>& order, const std::vector<Bounds>& bounds,
@@ -41,14 +53,15 @@ private:
     std::vector<uint32_t> items;
 };
 
-// The slab test of a box against a ray given by its origin and the
-// reciprocals of its direction.
-inline bool boxReached(const Bounds& b, const Vector3& origin, const Vector3& inverse, double tMin, double tMax) {
+// The slab test of a node's box against a ray given by its origin and the
+// reciprocals of its direction, in single precision (the boxes are padded
+// for it).
+inline bool nodeReached(const Bvh::Node& n, const float* origin, const float* inverse, float tMin, float tMax) {
     for (int axis = 0; axis < 3; ++axis) {
-        double t0 = (b.lo[axis] - origin[axis]) * inverse[axis];
-        double t1 = (b.hi[axis] - origin[axis]) * inverse[axis];
+        float t0 = (n.lo[axis] - origin[axis]) * inverse[axis];
+        float t1 = (n.hi[axis] - origin[axis]) * inverse[axis];
         if (t0 > t1) {
-            const double swap = t0;
+            const float swap = t0;
             t0 = t1;
             t1 = swap;
         }
@@ -62,20 +75,25 @@ inline bool boxReached(const Bounds& b, const Vector3& origin, const Vector3& in
 template <typename Visit>
 void Bvh::traverse(const Ray& ray, double tMin, double tMax, Visit visit) const {
     if (nodes.empty()) return;
-    Vector3 inverse;
+    float origin[3], inverse[3];
     bool negative[3];
     for (int axis = 0; axis < 3; ++axis) {
         const double d = ray.direction[axis];
         // A zero component becomes a tiny one: the slabs then give +-huge, never 0 * inf.
-        inverse[axis] = 1 / (d == 0 ? 1e-300 : d);
-        negative[axis] = inverse[axis] < 0;
+        const double inv = 1 / (d == 0 ? 1e-300 : d);
+        inverse[axis] = static_cast<float>(inv < -1e30 ? -1e30 : inv > 1e30 ? 1e30 : inv);
+        origin[axis] = static_cast<float>(ray.origin[axis]);
+        negative[axis] = inv < 0;
     }
-    uint32_t stack[MaxDepth + 1];
+    // The node test's interval, widened by a little for its single precision.
+    const float nodeMin = static_cast<float>(tMin) * 0.999f - 1e-6f;
+    uint32_t stack[MaxDepth + 34];
     int top = 0;
     uint32_t node = 0;
     for (;;) {
         const Node& n = nodes[node];
-        if (boxReached(n.bounds, ray.origin, inverse, tMin, tMax)) {
+        const float nodeMax = tMax > 1e30 ? 1e30f : static_cast<float>(tMax) * 1.001f + 1e-6f;
+        if (nodeReached(n, origin, inverse, nodeMin, nodeMax)) {
             if (n.count > 0) {
                 for (uint32_t i = n.first; i < n.first + n.count; ++i) {
                     tMax = visit(items[i], tMax);

@@ -13,6 +13,18 @@ void RenderScene::prepare() {
     std::vector<Bounds> bounds(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) bounds[i] = shapes[i].bounds();
     bvh.build(bounds);
+    // The pieces in the hierarchy's leaf order: a leaf's pieces lie side by side in memory.
+    std::vector<Shape> orderedShapes;
+    std::vector<Surface> orderedSurfaces;
+    orderedShapes.reserve(shapes.size());
+    orderedSurfaces.reserve(surfaces.size());
+    for (uint32_t item : bvh.order()) {
+        orderedShapes.push_back(shapes[item]);
+        orderedSurfaces.push_back(surfaces[item]);
+    }
+    shapes.swap(orderedShapes);
+    surfaces.swap(orderedSurfaces);
+    bvh.identityItems();
     cones.clear();
     for (const DirectionalLight& light : lights) {
         double sinA, cosA, sinHalf, cosHalf;
