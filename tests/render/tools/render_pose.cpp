@@ -9,6 +9,7 @@
 //                       [--threads T] [--seed S] [--no-ground] [--no-textures] [--transparent]
 //                       [--output picture|albedo|normal]
 #include "app/FileCommands.h"
+#include "app/InstalledData.h"
 #include "app/RenderCommands.h"
 #include "draw/Textures.h"
 #include "image/Png.h"
@@ -20,6 +21,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    setTextureFolders(installedTextureFolders());  // the images found as the programs find them
     Pose pose = Pose::initial();
     PoseRenderSettings s;
     std::string out, raw;
