@@ -2,12 +2,14 @@
 // the same grammar) with the path tracer, to a PNG picture. Parses the
 // command line, reads the file (a malformed one is named by line and column,
 // and nothing is written), renders, and saves through AtomicFile.
+#include "image/AtomicFile.h"
 #include "image/Png.h"
 #include "render/Look.h"
 #include "render/RayScene.h"
 #include "render/Renderer.h"
 
 #include <cerrno>
+#include <cstdio>   // for: fwrite()
 #include <cstring>  // for: strerror()
 #include <fstream>
 #include <iostream>
@@ -214,14 +216,24 @@ int main(int argc, char** argv) {
         return ExitFailed;
     }
 
+    // The output is opened before the render: a folder that cannot take it fails at once.
+    AtomicFile out;
+    errno = 0;
+    if (!out.open(o.output.c_str())) {
+        std::cerr << "armaton-render: can't write " << o.output << (errno ? std::string(": ") + std::strerror(errno) : "")
+                  << " (nothing was replaced)\n";
+        return ExitFailed;
+    }
     const render::RenderImage image = render::renderScene(render::renderSceneFromRay(rayScene, o.scene), o.settings, &error);
     if (image.width == 0) {
         std::cerr << "armaton-render: " << error << "\n";
-        return ExitFailed;
+        return ExitFailed;  // the temporary file goes with `out`
     }
     const std::vector<unsigned char> pixels = image.pixels8(o.settings);
+    std::vector<unsigned char> bytes;
     errno = 0;
-    if (!writePNGRows(o.output.c_str(), image.width, image.height, image.channels(o.settings), pixels.data())) {
+    if (!encodePNGRows(image.width, image.height, image.channels(o.settings), pixels.data(), bytes) ||
+        std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size() || !out.commit()) {
         std::cerr << "armaton-render: can't write " << o.output << (errno ? std::string(": ") + std::strerror(errno) : "")
                   << " (nothing was replaced)\n";
         return ExitFailed;
