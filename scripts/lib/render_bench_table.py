@@ -50,7 +50,7 @@ def main(folder, page):
         large = runs.get("SampleCost/pieces:100000")
         if small and large:
             ratio = large["cpu_time"] / small["cpu_time"]
-            lines.append("| cost per sample, 100,000 pieces / 67 pieces (one thread) | %.1f / %.1f ms = %.2f; scene %.1f MB / %.1f MB"
+            lines.append("| cost per sample, 100,000 pieces / 67 pieces (one thread) | %.1f / %.1f ms = %.2f; scene %.1f MB / %.2f MB"
                          " | <= 3 | %s |" % (large["cpu_time"], small["cpu_time"], ratio, large["scene_MB"],
                                               small["scene_MB"], "yes" if ratio <= 3 else "no"))
     if cycles:
