@@ -128,6 +128,10 @@ TEST(RenderProgram, AMalformedFileIsNamedByLineAndColumnAndNothingIsWritten) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "armaton-render: can't read none.ray: No such file or directory\n");
     EXPECT_FALSE(fileExists(dir.file("new.png")));
+    const ProgramRun folder = runProgram(dir, Render + " . -o new.png");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "armaton-render: can't read .: Is a directory\n");
+    EXPECT_FALSE(fileExists(dir.file("new.png")));
 }
 
 struct UsageCase {

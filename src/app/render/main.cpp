@@ -15,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -172,6 +173,11 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
 }
 
 bool readWhole(const std::string& path, std::string& text) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;  // a folder opens, but is no file to read
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
