@@ -84,7 +84,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Called on the render's own thread after every pass (not under any lock
-    // of the renderer's): a window asks for a redraw here.
+    // of the renderer's): a window asks for a redraw here (Fl::awake). It may
+    // call snapshot() and progress(), never start(), stop() or this setter
+    // (which stop the render first, and so would wait for themselves).
     void setPassListener(std::function<void(const RenderProgress&)> listener);
 
     // Starts a render of `scene` (shared: the render keeps it alive). Stops
