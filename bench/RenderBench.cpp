@@ -1,8 +1,9 @@
 // The renderer's benchmarks, each beside its peer or floor in the same run:
-//   BounceRays/bvh and /every_piece: the nearest hit of the scene's own bounce
-//     rays (rays leaving the figure's surfaces along their cosine lobes) through
-//     the BVH, and by testing every piece (the floor a hierarchy must beat);
-//     rays per second on one core.
+//   BounceRays/with:0, 1, 2: the nearest hit of the scene's own bounce rays
+//     (rays leaving the figure's surfaces along their cosine lobes) through our
+//     BVH, by testing every piece (the floor a hierarchy must beat), and
+//     through Embree's BVH over the same pieces as user geometry (when built
+//     with libembree-dev); rays per second on one core.
 //   Samples/threads:1 and /threads:2: the initial pose's picture, samples per
 //     second with one and two worker threads (goal: two at least 1.85 times one).
 //   SampleCost/pieces:67 and /pieces:100000: the cost of a sample on the
@@ -20,6 +21,9 @@
 #include "view/OrbitCamera.h"
 
 #include <benchmark/benchmark.h>
+#ifdef ARMATON_BENCH_EMBREE
+#include "EmbreeScene.h"
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -67,9 +71,25 @@ void BounceRays(benchmark::State& state) {
     const std::vector<Ray>& rays = bounceRays();
     const bool everyPiece = state.range(0) == 1;
     size_t hits = 0;
+#ifdef ARMATON_BENCH_EMBREE
+    const bool embree = state.range(0) == 2;
+    EmbreeScene embreeScene(scene);
+#else
+    const bool embree = false;
+    if (state.range(0) == 2) {
+        state.SkipWithError("built without Embree (libembree-dev)");
+        return;
+    }
+#endif
     for (auto _ : state) {
         for (const Ray& ray : rays) {
-            if (everyPiece) {
+            if (embree) {
+#ifdef ARMATON_BENCH_EMBREE
+                SurfaceHit hit;
+                int piece = -1;
+                hits += embreeScene.intersect(ray, 0, 1e300, hit, piece);
+#endif
+            } else if (everyPiece) {
                 SurfaceHit hit, nearest;
                 double tMax = 1e300;
                 bool found = false;
@@ -88,9 +108,10 @@ void BounceRays(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rays.size()));
-    state.SetLabel(everyPiece ? "every piece tested (floor)" : "BVH");
+    state.SetLabel(embree ? "Embree 3, user geometry" : everyPiece ? "every piece tested (floor)" : "our BVH");
 }
-BENCHMARK(BounceRays)->ArgName("every_piece")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// 0: our BVH; 1: every piece tested; 2: Embree's BVH over the same pieces.
+BENCHMARK(BounceRays)->ArgName("with")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void Samples(benchmark::State& state) {
     RenderSettings settings = PoseRenderSettings::defaultPicture();

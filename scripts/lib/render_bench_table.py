@@ -32,13 +32,18 @@ def main(folder, page):
     lines.append("|---|---|---|---|")
     if bench:
         runs = {b["name"]: b for b in bench["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
-        bvh = runs.get("BounceRays/every_piece:0")
-        every = runs.get("BounceRays/every_piece:1")
+        bvh = runs.get("BounceRays/with:0")
+        every = runs.get("BounceRays/with:1")
+        embree = runs.get("BounceRays/with:2")
         if bvh and every:
-            lines.append("| bounce rays per second, one core: BVH / every piece tested | %.2fM / %.2fM = %.1f | BVH faster | %s |"
+            lines.append("| bounce rays per second, one core: our BVH / every piece tested | %.2fM / %.2fM = %.1f | BVH faster | %s |"
                          % (bvh["items_per_second"] / 1e6, every["items_per_second"] / 1e6,
                             bvh["items_per_second"] / every["items_per_second"],
                             "yes" if bvh["items_per_second"] > every["items_per_second"] else "no"))
+        if bvh and embree and "items_per_second" in embree:
+            lines.append("| bounce rays per second, one core: our BVH / Embree 3 (user geometry, same shape code) | %.2fM / %.2fM = %.2f"
+                         " | (the peer; see below) | - |" % (bvh["items_per_second"] / 1e6, embree["items_per_second"] / 1e6,
+                                                             bvh["items_per_second"] / embree["items_per_second"]))
         one = runs.get("Samples/threads:1/real_time")
         two = runs.get("Samples/threads:2/real_time")
         if one and two:
