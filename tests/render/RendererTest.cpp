@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <dirent.h>
 #include <thread>
 
@@ -78,6 +79,8 @@ TEST_P(WhiteFurnace, RendersOneEverywhereWithinNoise) {
         covered += image.rgba[4 * i + 3];
     }
     const double mean = sum / (3.0 * image.rgba.size() / 4);
+    std::printf("white furnace %s: mean %.5f, worst pixel off by %.3f, %.0f pixels covered\n",
+                GetParam() ? "on a white ground" : "in the sky alone", mean, worst, covered);
     EXPECT_GT(covered, 500) << "the figure fills part of the picture";
     EXPECT_NEAR(mean, 1.0, 0.004) << "a fault in the sampling weights shows as a bias";
     EXPECT_LT(worst, 0.35) << "no pixel far from 1 at 64 samples";
