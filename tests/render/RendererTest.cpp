@@ -69,18 +69,20 @@ TEST_P(WhiteFurnace, RendersOneEverywhereWithinNoise) {
     std::string error;
     const RenderImage image = renderScene(furnaceScene(GetParam()), settings, &error);
     ASSERT_EQ(image.width, 68) << error;
+    // Over the pixels the scene covers whole (the sky's are 1 by construction).
     double sum = 0, covered = 0, worst = 0;
     for (size_t i = 0; i < image.rgba.size() / 4; ++i) {
+        if (image.rgba[4 * i + 3] < 1) continue;
         for (int k = 0; k < 3; ++k) {
             const double v = image.rgba[4 * i + k];
             sum += v;
             worst = std::fmax(worst, std::fabs(v - 1));
         }
-        covered += image.rgba[4 * i + 3];
+        ++covered;
     }
-    const double mean = sum / (3.0 * image.rgba.size() / 4);
-    std::printf("white furnace %s: mean %.5f, worst pixel off by %.3f, %.0f pixels covered\n",
-                GetParam() ? "on a white ground" : "in the sky alone", mean, worst, covered);
+    const double mean = sum / (3.0 * covered);
+    std::printf("white furnace %s: mean %.5f over %.0f covered pixels, worst pixel off by %.3f\n",
+                GetParam() ? "on a white ground" : "in the sky alone", mean, covered, worst);
     EXPECT_GT(covered, 500) << "the figure fills part of the picture";
     EXPECT_NEAR(mean, 1.0, 0.004) << "a fault in the sampling weights shows as a bias";
     EXPECT_LT(worst, 0.35) << "no pixel far from 1 at 64 samples";
