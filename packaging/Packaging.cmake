@@ -53,6 +53,15 @@ armaton_gzip(${CMAKE_BINARY_DIR}/doc/changelog armaton_changelog)
 set(ARMATON_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/armaton)  # the package's name, not the project's "Armaton"
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${ARMATON_DOCDIR})
 
+# The same for armaton-render's.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/armaton-render.1.in ${CMAKE_BINARY_DIR}/man/armaton-render.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz
+  COMMAND ${ARMATON_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/man/armaton-render.1 > ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/man/armaton-render.1
+  COMMENT "Compressing the manual page of armaton-render")
+add_custom_target(armaton_render_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/man/armaton-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # The Debian package: one package holding everything installed, under /usr.
 # Its dependencies are the packages of the shared libraries the programs are
 # linked with, as dpkg-shlibdeps (from dpkg-dev) finds them.
@@ -70,7 +79,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "or PNG picture, and saves and reloads poses. armaton-export writes the\n"
     "same ray files, BMP and PNG pictures and glTF scenes for saved poses and\n"
     "animation frames from the command line; armaton-blender opens a glTF\n"
-    "scene in Blender as the viewer shows it.")
+    "scene in Blender as the viewer shows it; armaton-render renders ray\n"
+    "files with a path tracer.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -16,11 +16,13 @@ ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libg
 # validates its menu entry, renders its manual pages and checks it with
 # Debian's lintian; nodejs runs the Khronos glTF
 # validator, which ensure_gltf_validator installs with npm; blender, with
-# python3-numpy for its glTF importer, opens our glTF files in the gltf tests).
+# python3-numpy for its glTF importer, opens our glTF files in the gltf tests
+# and is the renderer's reference; libembree-dev: Embree, the peer of the
+# renderer's BVH in bench_render).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
                        libc6-dbg dpkg-dev desktop-file-utils man-db lintian binutils
-                       nodejs blender python3-numpy)
+                       nodejs blender python3-numpy libembree-dev)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 

@@ -28,12 +28,12 @@ std::vector<png_bytep> rowsTopFirst(int width, int height, const unsigned char* 
 
 // Runs libpng over `rows`; false when it reports an error. Kept apart from
 // any object with a destructor, since libpng leaves through longjmp.
-bool runEncoder(png_structp png, png_infop info, int width, int height, png_bytep* rows,
+bool runEncoder(png_structp png, png_infop info, int width, int height, int colourType, png_bytep* rows,
                 std::vector<unsigned char>* out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, appendBytes, noFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -49,7 +49,7 @@ bool encodePNG(int width, int height, const unsigned char* pixels, std::vector<u
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows = rowsTopFirst(width, height, pixels);
-    const bool ok = info && runEncoder(png, info, width, height, rows.data(), &out);
+    const bool ok = info && runEncoder(png, info, width, height, PNG_COLOR_TYPE_RGB, rows.data(), &out);
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!ok) out.clear();
     return ok;
@@ -58,6 +58,33 @@ bool encodePNG(int width, int height, const unsigned char* pixels, std::vector<u
 bool writePNG(const char* path, int width, int height, const unsigned char* pixels) {
     std::vector<unsigned char> bytes;
     if (!encodePNG(width, height, pixels, bytes)) {
+        errno = EINVAL;
+        return false;
+    }
+    return AtomicFile::writeWhole(path, bytes.data(), bytes.size());
+}
+
+bool encodePNGRows(int width, int height, int channels, const unsigned char* pixels, std::vector<unsigned char>& out) {
+    out.clear();
+    if (!pixels || (channels != 3 && channels != 4) || width < 1 || height < 1 || width > PngMaxSide ||
+        height > PngMaxSide)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    const size_t rowBytes = static_cast<size_t>(channels) * static_cast<size_t>(width);
+    for (int r = 0; r < height; ++r) rows[static_cast<size_t>(r)] = const_cast<png_bytep>(pixels + r * rowBytes);
+    const int colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    const bool ok = info && runEncoder(png, info, width, height, colourType, rows.data(), &out);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!ok) out.clear();
+    return ok;
+}
+
+bool writePNGRows(const char* path, int width, int height, int channels, const unsigned char* pixels) {
+    std::vector<unsigned char> bytes;
+    if (!encodePNGRows(width, height, channels, pixels, bytes)) {
         errno = EINVAL;
         return false;
     }

@@ -17,3 +17,8 @@ bool encodePNG(int width, int height, const unsigned char* pixels, std::vector<u
 // Writes the picture to `path` through AtomicFile: true only when the whole
 // file is in place; otherwise (errno set) the file that was there is untouched.
 bool writePNG(const char* path, int width, int height, const unsigned char* pixels);
+
+// The same for pixels of `channels` bytes (3: RGB; 4: RGBA, straight alpha)
+// with the rows top first, as a renderer makes them.
+bool encodePNGRows(int width, int height, int channels, const unsigned char* pixels, std::vector<unsigned char>& out);
+bool writePNGRows(const char* path, int width, int height, int channels, const unsigned char* pixels);

@@ -30,6 +30,7 @@ TIMEOUT = 300  # seconds, for building the package and for apt-get
 # Everything the package puts on the machine, under /usr.
 FILES = {
     "usr/bin/armaton", "usr/bin/armaton-export", "usr/bin/armaton-blender",
+    "usr/bin/armaton-render",
     "usr/share/armaton/bear.bmp", "usr/share/armaton/fish.bmp",
     "usr/share/armaton/blender/open-in-blender.py",
     "usr/share/applications/armaton.desktop",
@@ -38,6 +39,7 @@ FILES = {
     "usr/share/man/man1/armaton.1.gz",
     "usr/share/man/man1/armaton-export.1.gz",
     "usr/share/man/man1/armaton-blender.1.gz",
+    "usr/share/man/man1/armaton-render.1.gz",
     "usr/share/doc/armaton/copyright",
     "usr/share/doc/armaton/changelog.gz",
 }
@@ -168,10 +170,14 @@ class PackageTest(FlowTest):
         depends = self.field("Depends")
         # "libglu1-mesa | libglu1, libc6 (>= 2.34)": each alternative's name
         named = {alternative.split()[0] for group in depends.split(",") for alternative in group.split("|")}
-        for program in ("armaton", "armaton-export"):
+        for program in ("armaton", "armaton-export", "armaton-render"):
             path = self.installed("usr/bin/" + program)
             needed = re.findall(r"^\s*NEEDED\s+(\S+)$", checked(["objdump", "-p", path]), re.M)
-            self.assertIn("libfltk.so.1.3", needed, program)
+            if program == "armaton-render":
+                # The renderer needs neither the toolkit nor OpenGL.
+                self.assertFalse([n for n in needed if "fltk" in n or n.startswith("libGL")], needed)
+            else:
+                self.assertIn("libfltk.so.1.3", needed, program)
             resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", checked(["ldd", path]), re.M))
             for library in needed:
                 self.assertIn(library, resolved, "%s: %s is not found on this machine" % (program, library))
@@ -237,6 +243,15 @@ class PackageTest(FlowTest):
         self.assertIn('"Replace FILE?"', " ".join(text.split()))
         statuses = text[text.index("EXIT STATUS"):text.index("ENVIRONMENT")]
         self.assertEqual(re.findall(r"(?m)^\s+([0-9])\s", statuses), ["0", "1"])
+
+    def test_the_renderers_manual_page_renders_and_agrees_with_its_help(self):
+        text = self.rendered("armaton-render")
+        program = self.installed("usr/bin/armaton-render")
+        usage = checked([program, "--help"])
+        self.assertEqual(checked([program, "--version"]).strip(), "armaton-render " + SETTINGS.version)
+        options = lambda t: set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", t))
+        self.assertEqual(options(text), options(usage))
+        self.synopsis_is_the_usage(text, usage)
 
     def test_the_blender_wrappers_manual_page_renders_and_agrees_with_its_help(self):
         text = self.rendered("armaton-blender")

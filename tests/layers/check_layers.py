@@ -7,7 +7,7 @@ import os
 import re
 import sys
 
-ORDER = ["math", "image", "draw", "model", "view", "app"]  # bottom to top
+ORDER = ["math", "image", "draw", "render", "model", "view", "app"]  # bottom to top
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"')
 
 

@@ -1,0 +1,221 @@
+// The renderer's passes: rows handed out to workers through one atomic
+// counter, each pixel's samples summed in their order, the picture published
+// under a lock at the end of every whole pass.
+#include "render/Renderer.h"
+
+#include <algorithm>  // for: std::min()
+#include <chrono>
+#include <new>  // for: std::bad_alloc
+
+namespace render {
+
+namespace {
+
+int64_t nowTicks() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string sizeText(const RenderSettings& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+}  // namespace
+
+std::string checkRenderSettings(const RenderSettings& s) {
+    if (s.width < 1 || s.height < 1) return "the picture size " + sizeText(s) + " has no pixels";
+    if (s.width > MaxRenderSide || s.height > MaxRenderSide ||
+        static_cast<long long>(s.width) * s.height > MaxRenderPixels)
+        return "the picture size " + sizeText(s) + " is too large (at most " + std::to_string(MaxRenderSide) +
+               " pixels a side and " + std::to_string(MaxRenderPixels) + " pixels)";
+    if (s.samples < 1 || s.samples > MaxRenderSamples)
+        return "samples per pixel must be from 1 to " + std::to_string(MaxRenderSamples) + ", not " + std::to_string(s.samples);
+    if (s.threads < 0 || s.threads > MaxRenderThreads)
+        return "threads must be from 1 to " + std::to_string(MaxRenderThreads) + " (0: one per core), not " + std::to_string(s.threads);
+    if (s.maxBounces < 0 || s.maxBounces > 1000) return "bounces must be from 0 to 1000";
+    if (s.firstPassSamples < 1 || s.maxPassSamples < s.firstPassSamples) return "bad pass sizes";
+    if (!(s.exposure >= 0) || !(s.exposure < 1e30)) return "the exposure must be a finite number, 0 or more";
+    return {};
+}
+
+std::vector<unsigned char> RenderImage::pixels8(const RenderSettings& settings) const {
+    const int n = channels(settings);
+    std::vector<unsigned char> out(static_cast<size_t>(width) * height * n);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        const float* p = &rgba[4 * i];
+        const double alpha = p[3];
+        double c[3] = {p[0], p[1], p[2]};
+        if (settings.output == RenderOutput::Picture)
+            for (double& x : c) x *= settings.exposure;
+        // With a transparent background the sky gave nothing: the colour of
+        // the covered part is the mean over it (straight alpha).
+        if (settings.transparentBackground && alpha > 0)
+            for (double& x : c) x /= alpha;
+        for (int k = 0; k < 3; ++k) {
+            if (settings.output == RenderOutput::Normal) {
+                const double v = c[k] * 255 + 0.5;
+                out[i * n + k] = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+            } else {
+                out[i * n + k] = linearToSrgb8(c[k]);
+            }
+        }
+        if (n == 4) {
+            const double a = alpha * 255 + 0.5;
+            out[i * n + 3] = static_cast<unsigned char>(a < 0 ? 0 : a > 255 ? 255 : a);
+        }
+    }
+    return out;
+}
+
+Renderer::~Renderer() { stop(); }
+
+void Renderer::setPassListener(std::function<void(const RenderProgress&)> listener) {
+    stop();
+    passListener = std::move(listener);
+}
+
+bool Renderer::start(std::shared_ptr<const RenderScene> newScene, const RenderSettings& settings, std::string* error) {
+    stop();
+    const std::string problem = checkRenderSettings(settings);
+    if (!problem.empty() || !newScene) {
+        if (error) *error = newScene ? problem : "no scene";
+        return false;
+    }
+    scene = std::move(newScene);
+    current = settings;
+    if (current.threads == 0) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        current.threads = cores > 0 ? static_cast<int>(cores) : 1;
+    }
+    cancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(published);
+        progressState = RenderProgress();
+        progressState.samplesWanted = current.samples;
+        progressState.running = true;
+        means.clear();
+    }
+    startTicks = nowTicks();
+    coordinator = std::thread([this] { run(); });
+    return true;
+}
+
+void Renderer::stop() {
+    cancelled = true;
+    if (coordinator.joinable()) coordinator.join();
+}
+
+void Renderer::wait() {
+    std::unique_lock<std::mutex> lock(published);
+    ended.wait(lock, [this] { return !progressState.running; });
+}
+
+RenderProgress Renderer::progress() const {
+    std::lock_guard<std::mutex> lock(published);
+    return progressState;
+}
+
+RenderImage Renderer::snapshot() const {
+    RenderImage image;
+    std::lock_guard<std::mutex> lock(published);
+    if (means.empty()) return image;
+    image.width = current.width;
+    image.height = current.height;
+    image.samples = progressState.samplesDone;
+    image.rgba = means;
+    return image;
+}
+
+void Renderer::run() {
+    const size_t pixels = static_cast<size_t>(current.width) * current.height;
+    bool allocated = true;
+    try {
+        sums.assign(4 * pixels, 0.0);
+        std::lock_guard<std::mutex> lock(published);
+        means.assign(4 * pixels, 0.0f);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+        sums.clear();
+        sums.shrink_to_fit();
+    }
+    int done = 0, pass = 0;
+    int passSamples = current.firstPassSamples;
+    while (allocated && done < current.samples && !cancelled) {
+        const int n = std::min(passSamples, current.samples - done);
+        nextRow = 0;
+        std::vector<std::thread> workers;
+        for (int t = 1; t < current.threads; ++t) workers.emplace_back([this, done, n] { renderRows(done, n); });
+        renderRows(done, n);
+        for (std::thread& w : workers) w.join();
+        if (cancelled) break;
+        done += n;
+        ++pass;
+        RenderProgress now;
+        {
+            std::lock_guard<std::mutex> lock(published);
+            const double scale = 1.0 / done;
+            for (size_t i = 0; i < 4 * pixels; ++i) means[i] = static_cast<float>(sums[i] * scale);
+            progressState.samplesDone = done;
+            progressState.passesDone = pass;
+            progressState.seconds = (nowTicks() - startTicks) * 1e-6;
+            progressState.finished = done == current.samples;
+            now = progressState;
+        }
+        if (passListener) passListener(now);
+        passSamples = std::min(passSamples * 2, current.maxPassSamples);
+    }
+    RenderProgress last;
+    {
+        std::lock_guard<std::mutex> lock(published);
+        progressState.running = false;
+        progressState.failed = !allocated;
+        progressState.seconds = (nowTicks() - startTicks) * 1e-6;
+        last = progressState;
+    }
+    ended.notify_all();
+    if (!allocated && passListener) passListener(last);
+}
+
+void Renderer::renderRows(int firstSample, int samples) {
+    const RenderScene& s = *scene;
+    PathSettings path;
+    path.maxBounces = current.maxBounces;
+    path.rouletteDepth = current.rouletteDepth;
+    path.radiance = current.output == RenderOutput::Picture;
+    const int w = current.width, h = current.height;
+    const double tanHalf = tanHalfFieldOfView(s.camera);
+    for (;;) {
+        const int y = nextRow.fetch_add(1);
+        if (y >= h) return;
+        for (int x = 0; x < w; ++x) {
+            if (cancelled.load(std::memory_order_relaxed)) return;
+            const uint32_t seed = current.seed == 0 ? pixelSeed(x, y) : hashCombine(pixelSeed(x, y), current.seed);
+            double* sum = &sums[4 * (static_cast<size_t>(y) * w + x)];
+            for (int k = 0; k < samples; ++k) {
+                const PixelSampler sampler(seed, static_cast<uint32_t>(firstSample + k));
+                const Sample2 jitter = sampler.get2D(PixelDimension);
+                const Ray ray = cameraRay(s.camera, tanHalf, w, h, x + jitter.u, y + jitter.v);
+                const PathSample p = tracePath(s, ray, sampler, path);
+                Colour c = p.radiance;
+                if (current.output == RenderOutput::Albedo) c = p.albedo;
+                if (current.output == RenderOutput::Normal) c = p.normal * 0.5 + Vector3(0.5, 0.5, 0.5) * p.coverage;
+                if (current.transparentBackground && p.coverage == 0) c = Colour();
+                sum[0] += c.x;
+                sum[1] += c.y;
+                sum[2] += c.z;
+                sum[3] += p.coverage;
+            }
+        }
+    }
+}
+
+RenderImage renderScene(std::shared_ptr<const RenderScene> scene, const RenderSettings& settings, std::string* error) {
+    Renderer renderer;
+    if (!renderer.start(std::move(scene), settings, error)) return {};
+    renderer.wait();
+    renderer.stop();
+    if (renderer.progress().failed) {
+        if (error) *error = "not enough memory for a picture of " + sizeText(settings);
+        return {};
+    }
+    return renderer.snapshot();
+}
+
+}  // namespace render
