@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <utility>
 
 // The initial pose with the given controls changed.
@@ -27,3 +28,20 @@ double controlStep(int control);
 // One frame of the scene for `pose` with the built-in motion's clock stopped,
 // drawn onto the identity: world placements.
 SceneRecording recordScene(const Pose& pose);
+
+// A small tmpfs mounted on a folder for the life of the object, to make saves
+// fail for want of space or on a read-only disk. Mounting needs privilege
+// (CI runs as root): check mounted() and skip when false.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, int kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return isMounted; }
+    bool remountReadOnly();
+
+private:
+    std::string folder;
+    bool isMounted = false;
+};
