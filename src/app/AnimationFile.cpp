@@ -7,7 +7,7 @@
 
 #include <cerrno>     // for: errno
 #include <cfloat>     // for: FLT_MAX
-#include <charconv>   // for: from_chars()
+#include <charconv>   // for: from_chars(), to_chars()
 #include <cmath>      // for: fabs()
 #include <cstring>    // for: strerror()
 #include <fstream>
@@ -31,8 +31,9 @@ struct Token {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::vector<Token> tokensOf(const std::string& line) {
-    std::vector<Token> tokens;
+// Splits `line` into `tokens` (cleared first, its storage kept).
+void tokensOf(const std::string& line, std::vector<Token>& tokens) {
+    tokens.clear();
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isSpace(line[i])) ++i;
@@ -40,7 +41,6 @@ std::vector<Token> tokensOf(const std::string& line) {
         while (i < line.size() && !isSpace(line[i])) ++i;
         if (i > start) tokens.push_back({std::string_view(line).substr(start, i - start), static_cast<int>(start) + 1});
     }
-    return tokens;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -68,6 +68,13 @@ bool isDecimal(std::string_view text) {
     return i == text.size();
 }
 
+// Whether `text` is the index `index` in decimal digits, as written.
+bool isIndex(std::string_view text, int index) {
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, index);
+    return text == std::string_view(digits, static_cast<size_t>(written.ptr - digits));
+}
+
 bool looksInfinite(std::string_view text) {
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
     std::string lower;
@@ -91,7 +98,7 @@ public:
         KeyedAnimation animation;
         if (readAll(animation)) {
             result.ok = true;
-            result.animation = animation;
+            result.animation = std::move(animation);
         } else {
             result.error = name + ":" + std::to_string(failLine) + ":" + std::to_string(failColumn) + ": " + message;
             result.line = failLine;
@@ -131,7 +138,7 @@ private:
     bool nextLine() {
         while (std::getline(in, line)) {
             ++lineNumber;
-            tokens = tokensOf(line);
+            tokensOf(line, tokens);
             if (!tokens.empty() && tokens[0].text[0] != '#') return true;
         }
         if (!atEnd) {
@@ -149,20 +156,23 @@ private:
         return true;
     }
 
-    bool number(size_t index, const std::string& what, double& value) {
-        if (index >= tokens.size()) return fail(endColumn(), "expected " + what + ", found the end of the line");
+    // The number of token `index`; `whatOf()` names it in a message (made only
+    // when there is one to give).
+    template <typename Naming>
+    bool number(size_t index, const Naming& whatOf, double& value) {
+        if (index >= tokens.size()) return fail(endColumn(), "expected " + whatOf() + ", found the end of the line");
         const Token& token = tokens[index];
         if (looksInfinite(token.text))
-            return fail(token.column, "expected " + what + " as a finite number, found " + quoted(token.text));
+            return fail(token.column, "expected " + whatOf() + " as a finite number, found " + quoted(token.text));
         if (!isDecimal(token.text))
-            return fail(token.column, "expected " + what + " (a number), found " + quoted(token.text));
+            return fail(token.column, "expected " + whatOf() + " (a number), found " + quoted(token.text));
         std::string_view digits = token.text;
         if (digits[0] == '+') digits.remove_prefix(1);
         const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (parsed.ec == std::errc::result_out_of_range)
-            return fail(token.column, what + " is beyond the range of numbers held: " + quoted(token.text));
+            return fail(token.column, whatOf() + " is beyond the range of numbers held: " + quoted(token.text));
         if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size())
-            return fail(token.column, "expected " + what + " (a number), found " + quoted(token.text));
+            return fail(token.column, "expected " + whatOf() + " (a number), found " + quoted(token.text));
         return true;
     }
 
@@ -173,7 +183,7 @@ private:
         if (!std::getline(in, line)) return fail(1, wanted + ", found the end of the file");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line == AnimationFileFirstLine) return true;
-        tokens = tokensOf(line);
+        tokensOf(line, tokens);
         // "Armaton animation N": a version of the format this program does not know.
         if (tokens.size() == 3 && tokens[0].text == "Armaton" && tokens[1].text == "animation")
             return fail(tokens[2].column, "this program reads version 1 of the animation format, not version " +
@@ -251,7 +261,7 @@ private:
                             &key.pose.camera.lookAt[2]};
         for (size_t i = 0; i < 7; ++i) {
             double value;
-            if (!number(i, cameraNumberNames[i], value)) return false;
+            if (!number(i, [&] { return std::string(cameraNumberNames[i]); }, value)) return false;
             if (std::fabs(value) > FLT_MAX)
                 return fail(tokens[i].column, std::string(cameraNumberNames[i]) +
                                                   " is beyond the range of the camera's numbers: " + quoted(tokens[i].text));
@@ -260,12 +270,13 @@ private:
         if (!expectLineEnd(7)) return false;
 
         for (int c = 0; c < ControlCount; ++c) {
-            const std::string wanted = "control " + std::to_string(c) + "'s line (\"" + std::to_string(c) + " VALUE\")";
-            if (!nextLine()) return fail(1, "expected " + wanted + ", found the end of the file");
+            auto wanted = [c] { return "control " + std::to_string(c) + "'s line (\"" + std::to_string(c) + " VALUE\")"; };
+            if (!nextLine()) return fail(1, "expected " + wanted() + ", found the end of the file");
             const Token& index = tokens[0];
-            if (index.text != std::to_string(c))
-                return fail(index.column, "expected " + wanted + ", found " + quoted(index.text));
-            if (!number(1, "control " + std::to_string(c) + "'s value", key.pose.controls[c])) return false;
+            if (!isIndex(index.text, c))
+                return fail(index.column, "expected " + wanted() + ", found " + quoted(index.text));
+            if (!number(1, [c] { return "control " + std::to_string(c) + "'s value"; }, key.pose.controls[c]))
+                return false;
             if (!expectLineEnd(2)) return false;
         }
         return true;
