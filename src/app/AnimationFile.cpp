@@ -12,6 +12,7 @@
 #include <cstring>    // for: strerror()
 #include <fstream>
 #include <string_view>
+#include <sys/stat.h>  // for: stat()
 #include <vector>
 
 namespace {
@@ -82,9 +83,13 @@ bool looksInfinite(std::string_view text) {
     return lower == "nan" || lower == "inf" || lower == "infinity";
 }
 
+// A word of the file as a message shows it: quoted, cut after 40 bytes,
+// control characters (a picture opened by mistake) shown as "?".
 std::string quoted(std::string_view text) {
-    constexpr size_t Longest = 40;  // a longer token is cut in the message
+    constexpr size_t Longest = 40;
     std::string shown(text.substr(0, Longest));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     if (text.size() > Longest) shown += "...";
     return "\"" + shown + "\"";
 }
@@ -316,11 +321,15 @@ std::string formatAnimation(const KeyedAnimation& animation) {
 AnimationRead readAnimation(std::istream& in, const std::string& fileName) { return Reader(in, fileName).read(); }
 
 AnimationRead readAnimationFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream that reads nothing: it is refused by name.
+    struct stat info;
+    const bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::ifstream in;
+    if (!folder) in.open(path, std::ios::binary);
+    if (folder || !in) {
         AnimationRead result;
-        result.openError = errno;
-        result.error = path + ": cannot be opened: " + std::strerror(errno);
+        result.openError = folder ? EISDIR : errno;
+        result.error = path + ": cannot be opened: " + std::strerror(result.openError);
         return result;
     }
     return readAnimation(in, path);

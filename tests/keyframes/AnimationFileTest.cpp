@@ -253,6 +253,16 @@ TEST(AnimationFile, AFileThatCannotBeOpenedIsNamed) {
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.error, dir.file("missing.anim") + ": cannot be opened: No such file or directory");
     EXPECT_EQ(read.openError, ENOENT);
+    const AnimationRead folder = readAnimationFile(dir.path());
+    EXPECT_EQ(folder.error, dir.path() + ": cannot be opened: Is a directory");
+}
+
+// A picture opened by mistake: its bytes are not shown raw.
+TEST(AnimationFile, APictureIsNotAnAnimation) {
+    const char header[] = {'B', 'M', '6', 0x10, 0x0e, 0, 0, 0, 0, 0, '6', 0, 0, 0, '(', 0, '\n'};
+    const std::string bmp(header, sizeof header);
+    EXPECT_EQ(readText(bmp).error, "walk.anim:1:1: expected \"Armaton animation 1\" (the first line of an animation "
+                                   "file), found \"BM6" + std::string(7, '?') + "6" + std::string(3, '?') + "(?\"");
 }
 
 TEST(AnimationFile, AnEmptyAnimationIsNotSaved) {
