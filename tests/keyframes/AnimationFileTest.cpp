@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,8 @@ struct BadFile {
     std::string text;
     std::string error;  // the whole message
 };
+
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
 
 std::vector<BadFile> badFiles() {
     const std::string cameraLine = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000";

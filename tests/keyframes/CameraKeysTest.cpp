@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ const CameraCase cases[] = {
     {"AzimuthWoundUpManyTurns", {{0, 0.2f, 12.6f}, {40, 0.2f, 0.2f}}, Interpolation::Smooth, false},
     {"ThreeKeysOverZeroAndTheTop", {{0, 6.0f, 3.0f}, {20, 0.3f, 3.3f}, {60, 1.8f, 2.9f}}, Interpolation::Smooth, true},
 };
+
+void PrintTo(const CameraCase& c, std::ostream* out) { *out << c.name; }
 
 struct View {
     Vector3 eye;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ const Case cases[] = {
     {"MixedStepSegment", {{0, 0, Linear}, {10, 10, Step}, {20, 30, Smooth}, {30, 40, Smooth}}, 15, 10},
     {"MixedSmoothSegment", {{0, 0, Linear}, {10, 10, Step}, {20, 30, Smooth}, {30, 40, Smooth}}, 25, 35 + 10.0 / 6},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class InterpolationCase : public ::testing::TestWithParam<Case> {};
 
