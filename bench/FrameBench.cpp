@@ -95,8 +95,8 @@ FrameSetup recordSetup() {
 // toolkit (Fl_Gl_Window::flush: make current, draw(), swap the buffers into
 // the shown window), then finished.
 void drawModelFrame(int k) {
-    animating = true;
-    frameCounter = k * PoseStride;
+    view->animation.running = true;
+    view->animation.frame = k * PoseStride;
     view->redraw();
     Fl::flush();
     view->make_current();
@@ -115,10 +115,14 @@ void replayFloorFrame(FrameReplayer& replayer, const FrameSetup& setup, const Re
 std::vector<RecordedFrame> recordFrames() {
     std::vector<RecordedFrame> frames;
     for (int k = 0; k < RecordedFrames; ++k) {
-        FrameRecorder recorder;
-        attachSceneSink(&recorder);
+        const TextureStats textures = view->drawer.textures.stats();
+        const PieceTexture bound = textures.bearTextureBound   ? PieceTexture::Bear
+                                   : textures.fishTextureBound ? PieceTexture::Fish
+                                                               : PieceTexture::None;
+        FrameRecorder recorder(qualityDivisions(view->drawState().quality), bound);
+        attachSceneSink(view->sinks, &recorder);
         drawModelFrame(k);
-        detachSceneSink(&recorder);
+        detachSceneSink(view->sinks, &recorder);
         frames.push_back(recorder.frame);
     }
     return frames;
@@ -156,7 +160,7 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     view->make_current();
-    setQuality(quality);
+    view->drawState().quality = quality;
     const FrameSetup setup = recordSetup();
     const std::vector<RecordedFrame> frames = recordFrames();
     FrameReplayer replayer(images.bear, images.fish, images.width, images.height);
@@ -208,7 +212,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["pieces"] = static_cast<double>(frames[0].pieces.size());
     state.counters["tuned"] = tuned ? 1 : 0;
     state.SetLabel(std::string(qualityName(quality)) + (tuned ? "" : " untuned"));
-    setQuality(Medium);
+    view->drawState().quality = Medium;
 }
 
 // The default quality's shown frame on its own: the view redrawn and flushed
@@ -219,8 +223,8 @@ void BM_ShownFrame(benchmark::State& state) {
         bench::fail(state, "no view");
         return;
     }
-    setQuality(Medium);
-    animating = true;
+    view->drawState().quality = Medium;
+    view->animation.running = true;
     for (int i = 0; i < WarmUpFrames; ++i) {
         view->redraw();
         Fl::flush();

@@ -7,15 +7,15 @@
 #include <cstring>
 
 void FrameRecorder::piece(const ScenePiece& piece) {
-    RecordedPiece r{};
+    ReplayedPiece r{};
     r.shape = piece.shape;
     std::memcpy(r.size, piece.size, sizeof r.size);
-    r.textureReloaded = piece.textureReloaded;
-    r.texture = !piece.texture ? 0 : std::strcmp(piece.texture, "bear.bmp") == 0 ? 1 : 2;
+    r.textureReloaded = piece.texture != PieceTexture::None && piece.texture != bound;
+    if (piece.texture != PieceTexture::None) bound = piece.texture;
+    r.texture = piece.texture == PieceTexture::None ? 0 : piece.texture == PieceTexture::Bear ? 1 : 2;
     std::memcpy(r.modelview, piece.modelview(), sizeof r.modelview);
     std::memcpy(r.ambient, piece.ambient(), sizeof r.ambient);
     std::memcpy(r.diffuse, piece.diffuse(), sizeof r.diffuse);
-    frame.divisions = qualityDivisions();
     frame.pieces.push_back(r);
 }
 
@@ -88,7 +88,7 @@ void FrameReplayer::replay(const FrameSetup& s, const RecordedFrame& frame, bool
     const int n = frame.divisions;
     const float* ambient = nullptr;
     const float* diffuse = nullptr;
-    for (const RecordedPiece& p : frame.pieces) {
+    for (const ReplayedPiece& p : frame.pieces) {
         glLoadMatrixd(p.modelview);
         if (!ambient || std::memcmp(ambient, p.ambient, sizeof p.ambient) != 0)
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient = p.ambient);

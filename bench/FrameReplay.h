@@ -8,11 +8,11 @@
 #include <GL/gl.h>
 #include <vector>
 
-struct RecordedPiece {
+struct ReplayedPiece {
     PieceShape shape;
     double size[9];
-    bool textureReloaded;
-    int texture;         // 0 none, 1 bear, 2 fish
+    bool textureReloaded;  // the drawer loads its image again for it (a switch of images)
+    int texture;           // 0 none, 1 bear, 2 fish
     double modelview[16];  // GL's column order, ready for glLoadMatrixd
     float ambient[4];
     float diffuse[4];
@@ -20,14 +20,21 @@ struct RecordedPiece {
 
 struct RecordedFrame {
     int divisions;  // slices and stacks of the curved pieces
-    std::vector<RecordedPiece> pieces;
+    std::vector<ReplayedPiece> pieces;
 };
 
-// Records the pieces of the frames drawn while it is an attached scene sink.
+// Records the pieces of the frames drawn while it is an attached scene sink,
+// and where a view's drawer reloads an image: at each switch from the image
+// bound to the other one.
 class FrameRecorder : public SceneSink {
 public:
+    // `bound`: the image the drawer has bound when the frame starts.
+    FrameRecorder(int divisions, PieceTexture bound) : bound(bound) { frame.divisions = divisions; }
     void piece(const ScenePiece& piece) override;
     RecordedFrame frame;
+
+private:
+    PieceTexture bound;
 };
 
 // The view's per-frame setup as the model does it, stored once.

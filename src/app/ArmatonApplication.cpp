@@ -91,6 +91,17 @@ void ArmatonApplication::init(ModelFactory factory, ControlSpec* controls, int c
     showHistory();
 }
 
+void ArmatonApplication::reset() {
+    Fl::remove_timeout(animationTick);
+    animationEnabled = false;
+    if (!windows) return;
+    windows->reset();
+    windows->view->controls = this;  // a test may have pointed the view at a pose of its own
+    for (int i = 0; i < numControls; ++i) hideControl(i);
+    applyPose(Pose::initial());
+    clearHistory();
+}
+
 int ArmatonApplication::run() {
     if (numControls == -1) {
         std::fputs("ERROR: ArmatonApplication must be initialized before Run()!\n", stderr);

@@ -66,6 +66,14 @@ public:
     void onAnimationTick();  // one timer tick (see animationTick)
     void onSliderChanged();  // a slider moved
 
+    // Back to the state of a freshly started viewer, widgets kept: the timer
+    // stopped (run() starts it), the animation switch off, the initial pose
+    // and the default camera with nothing to undo or redo, no control shown,
+    // the windows and their menus as built and the view as new, drawing
+    // what the sliders hold. For a test, or a second session in one process.
+    // Nothing to do before init.
+    void reset();
+
     ArmatonWindows* getWindows() const { return windows; }
     Fl_Box* getLabelBox(int index) const { return labelBoxes[index]; }
     Fl_Value_Slider* getSlider(int index) const { return sliders[index]; }

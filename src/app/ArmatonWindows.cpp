@@ -18,8 +18,10 @@
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>          // for: fl_alert()
+#include <algorithm>           // for: copy()
 #include <cstdint>             // for: intptr_t
 #include <cstdio>
+#include <iterator>            // for: begin(), end()
 
 namespace {
 
@@ -79,7 +81,7 @@ void tell(const CommandReport& report) {
 #define ARMATON_SUBMENU(label) {label, 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_END {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}
 
-Fl_Menu_Item menuTable[] = {
+const Fl_Menu_Item menuTemplate[31] = {
     ARMATON_SUBMENU("File"),
     ARMATON_ITEM("Save Raytracer File", saveRaytracerFile, nullptr, 0),
     ARMATON_ITEM("Save Bitmap File", saveBitmapFile, nullptr, FL_MENU_DIVIDER),
@@ -122,18 +124,14 @@ Fl_Menu_Item menuTable[] = {
 #undef ARMATON_SUBMENU
 #undef ARMATON_END
 
-Fl_Menu_Item* animateEnableItem = nullptr;
-Fl_Menu_Item* undoItem = nullptr;
-Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
-
-ArmatonWindows::ArmatonWindows() {
+ArmatonWindows::ArmatonWindows() : menuTable(std::begin(menuTemplate), std::end(menuTemplate)) {
     using namespace Layout;
     mainWindow = new Fl_Window(MainWidth, MainHeight, "TRN204 Armaton (VI04)");
     mainWindow->xclass(WindowClass);
     mainWindow->callback(fromWindow<&ArmatonWindows::closeMainWindow>, this);
     menuBar = new Fl_Menu_Bar(0, 0, MainWidth, MenuHeight);
-    menuBar->menu(menuTable);  // the table itself: item states live in it
-    // The bar's items are the table's own, so the item found is writable.
+    menuBar->menu(menuTable.data());  // our copy itself, not a copy of it: item states live in it
+    // The bar's items are our table's, so the item found is writable.
     animateEnableItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Animate/Enable"));
     undoItem = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Undo"));
     redoItems[0] = const_cast<Fl_Menu_Item*>(menuBar->find_item("Pose/Redo"));
@@ -170,6 +168,16 @@ void ArmatonWindows::show() {
     mainWindow->show();
     modelWindow->show();
     view->show();
+}
+
+void ArmatonWindows::reset() {
+    using namespace Layout;
+    std::copy(std::begin(menuTemplate), std::end(menuTemplate), menuTable.begin());  // in place: the bar keeps it
+    menuBar->redraw();
+    controlBrowser->deselect();
+    if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
+    if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
+    view->reset();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {

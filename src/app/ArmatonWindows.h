@@ -1,11 +1,16 @@
-// ArmatonWindows: the two top-level windows and everything in them (menu bar,
-// control browser, slider panel, the model view) and the owner of every menu
-// command. The commands are small: ask for a name, hand the work to
-// FileCommands (or DrawState, or the application), and tell the user what
-// came of it. Created by ArmatonApplication::init; the widgets live until the
-// application is destroyed. The menus are File, View, Animate and Pose; only
-// Pose's items have shortcuts, which work over either window.
+// ArmatonWindows: the two top-level windows and everything in them (menu bar
+// and its items, control browser, slider panel, the model view) and the
+// owner of every menu command. The commands are small: ask for a name, hand
+// the work to FileCommands (or the view's draw state, or the application),
+// and tell the user what came of it. Created by ArmatonApplication::init; the
+// widgets live until the application is destroyed. The menus are File, View,
+// Animate, Pose and Export; only Pose's items have shortcuts, which work over
+// either window.
 #pragma once
+
+#include <FL/Fl_Menu_Item.H>
+
+#include <vector>
 
 class Fl_Window;
 class Fl_Menu_Bar;
@@ -13,7 +18,6 @@ class Fl_Browser;
 class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
-struct Fl_Menu_Item;
 class ArmatonView;
 
 class ArmatonWindows {
@@ -25,6 +29,12 @@ public:
     ArmatonWindows& operator=(const ArmatonWindows&) = delete;
 
     void show();  // main window, then "Model" window, then the view
+
+    // Back to the windows as built, widgets kept: the menu's items as in the
+    // template (View marks on Normal and Medium Quality, Enable off, Undo and
+    // Redo greyed out), no browser line selected, both windows at their
+    // first size, and the view as new (ArmatonView::reset).
+    void reset();
 
     // Menu commands: (the widget that triggered it, the callback's user data).
     void saveRaytracerFile(Fl_Widget* w, void* data);
@@ -67,14 +77,20 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+
+    // The menu bar's items: these windows' own copy of menuTemplate, which
+    // the bar shows itself, so the items' states (radio marks, the toggle,
+    // greyed-out items) live here and a new windows object starts afresh.
+    std::vector<Fl_Menu_Item> menuTable;
+    // The items the program changes, found by their paths when the menu bar
+    // is built: "Animate/Enable", Pose's "Undo" and its two "Redo" items (the
+    // second never shown: it gives Redo its second shortcut). They point into
+    // menuTable.
+    Fl_Menu_Item* animateEnableItem = nullptr;
+    Fl_Menu_Item* undoItem = nullptr;
+    Fl_Menu_Item* redoItems[2] = {nullptr, nullptr};
 };
 
-// The process-wide menu table (31 entries: File, View and Animate in their
-// first 19, then Pose, then Export) and the items the program changes, found
-// by their paths when the menu bar is built: "Animate/Enable", Pose's "Undo"
-// and its two "Redo" items (the second never shown: it gives Redo its second
-// shortcut).
-extern Fl_Menu_Item menuTable[];
-extern Fl_Menu_Item* animateEnableItem;
-extern Fl_Menu_Item* undoItem;
-extern Fl_Menu_Item* redoItems[2];
+// The menu table as the windows start with it: 31 entries, File, View and
+// Animate in their first 19, then Pose, then Export.
+extern const Fl_Menu_Item menuTemplate[31];

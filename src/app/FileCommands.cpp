@@ -174,10 +174,14 @@ CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::func
     const CommandResult opened = openOutput(file, path);
     if (!opened.written()) return opened;
     if (frames.empty()) return failed(CommandResult::Status::NotWritten, EINVAL);
-    GltfScene scene = sceneFrame(poseOf(frames.front()).camera, aspect, quality);
+    GltfScene scene;
     scene.frames.reserve(frames.size());
     for (int frame : frames) {
-        scene.frames.push_back(recordWorldScene(poseOf(frame), AnimationState{}));
+        const Pose pose = poseOf(frame);  // once per frame: the caller may count them
+        if (scene.frames.empty()) {
+            scene = sceneFrame(pose.camera, aspect, quality);
+        }
+        scene.frames.push_back(recordWorldScene(pose, AnimationState{}));
         scene.times.push_back((frame - frames.front()) / AnimationFramesPerSecond);
         frameDone();
     }

@@ -65,6 +65,19 @@ int ArmatonView::handle(int event) {
     return 1;
 }
 
+void ArmatonView::reset() {
+    *camera = OrbitCamera();
+    drawer.state.reset();
+    sinks = SceneSinks{&drawer};
+    animation = AnimationClock();
+    if (shown()) {
+        make_current();
+        drawer.textures.reset();
+    } else {
+        drawer.textures.forget();  // no context of ours is alive: its textures went with it
+    }
+}
+
 void ArmatonView::drawScene(const SceneSinks&, const Matrix4&) {}
 
 Matrix4 ArmatonView::viewMatrix() { return camera->viewMatrix(); }

@@ -34,6 +34,13 @@ public:
 
     OrbitCamera* camera;  // owned; never null
 
+    // Back to the state of a new view, for a test or a second session in one
+    // process: the default camera, Normal and Medium, no sink but the drawer,
+    // the clock at frame 0 and running, no texture loaded (released in the
+    // view's context when it is shown). The control source and the gesture
+    // listener are its owner's and stay.
+    void reset();
+
     // One frame of the view's scene handed to `sinks`, placed by `base` (the
     // viewing transform, or the identity for world coordinates). A model
     // draws its scene here, and advances its animation clock once; the plain

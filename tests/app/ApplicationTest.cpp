@@ -3,6 +3,7 @@
 // browser and the animation timer.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "draw/Textures.h"
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
@@ -151,27 +152,27 @@ TEST(Application, SelectingAllLinesShowsAllControlsAndThePanelScrolls) {
 TEST(Application, TheTimerFollowsTheAnimateToggleAtItsNextTick) {
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
-    EXPECT_TRUE(animating);  // until the first tick
+    EXPECT_TRUE(windows.view->animation.running);  // until the first tick
     app.onAnimationTick();
-    EXPECT_FALSE(animating);
+    EXPECT_FALSE(windows.view->animation.running);
 
-    animateEnableItem->set();
-    animateEnableItem->do_callback(windows.menuBar);
+    windows.animateEnableItem->set();
+    windows.animateEnableItem->do_callback(windows.menuBar);
     EXPECT_TRUE(app.animationEnabled);
-    EXPECT_FALSE(animating);  // nothing happens before the tick
+    EXPECT_FALSE(windows.view->animation.running);  // nothing happens before the tick
     Fl::flush();
     windows.view->clear_damage();
     app.onAnimationTick();
-    EXPECT_TRUE(animating);
+    EXPECT_TRUE(windows.view->animation.running);
     EXPECT_NE(windows.view->damage(), 0) << "a tick with the animation on redraws the view";
 
-    animateEnableItem->clear();
-    animateEnableItem->do_callback(windows.menuBar);
+    windows.animateEnableItem->clear();
+    windows.animateEnableItem->do_callback(windows.menuBar);
     EXPECT_FALSE(app.animationEnabled);
     Fl::flush();
     windows.view->clear_damage();
     app.onAnimationTick();
-    EXPECT_FALSE(animating);
+    EXPECT_FALSE(windows.view->animation.running);
     EXPECT_EQ(windows.view->damage(), 0) << "a tick with the animation off requests no redraw";
 }
 
@@ -201,15 +202,43 @@ TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainA
     for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
     ASSERT_EQ(windows.view->damage(), 0) << "the view was never exposed";
     app.animationEnabled = true;
-    const int before = frameCounter;
+    const int before = windows.view->animation.frame;
     app.onAnimationTick();
     EXPECT_LT(secondsInOnePass(60.0), 30.0) << "the pass that drew the frame slept afterwards";
     EXPECT_EQ(windows.view->damage(), 0) << "the frame was not drawn";
-    EXPECT_GT(frameCounter, before) << "the model was not drawn";
+    EXPECT_GT(windows.view->animation.frame, before) << "the model was not drawn";
     // Then the loop sleeps again rather than spinning: a pass with nothing to
     // do waits for its limit.
     secondsInOnePass(0.0);
     EXPECT_GE(secondsInOnePass(0.3), 0.2) << "the loop keeps spinning after the frame";
+    app.animationEnabled = false;
+}
+
+// The animation's pace: the timer re-arms itself 0.025 s after each tick and
+// each tick with the animation on draws one frame, so ten frames take at
+// least a quarter of a second. A timer never fires early; how late it fires
+// depends on the machine, so no upper bound is checked, only that it ticks.
+TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsAFrame) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    EXPECT_EQ(AnimationTickSeconds, 0.025);
+    Fl::remove_timeout(animationTick);
+    stopDismissingDialogs();  // no other timer may draw
+    app.animationEnabled = true;
+    windows.view->redraw();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    animationTick(nullptr);  // the first tick, as run() starts it
+    EXPECT_TRUE(Fl::has_timeout(animationTick));
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);  // its frame
+    const int first = windows.view->animation.frame;
+    const auto start = std::chrono::steady_clock::now();
+    while (windows.view->animation.frame < first + 10 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        Fl::wait(1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(windows.view->animation.frame, first + 10) << "the timer stopped ticking";
+    EXPECT_GE(seconds, 10 * AnimationTickSeconds - 0.002) << "ten frames drawn faster than ten ticks";
+    Fl::remove_timeout(animationTick);
     app.animationEnabled = false;
 }
 
@@ -236,14 +265,14 @@ namespace {
 void exitOnceAnimated(void*) {
     static int polls = 0;
     ArmatonWindows& windows = *ArmatonApplication::instance().getWindows();
-    if (frameCounter < 3 && ++polls < 200) {
+    if (windows.view->animation.frame < 3 && ++polls < 200) {
         Fl::repeat_timeout(0.05, exitOnceAnimated);
         return;
     }
     EXPECT_TRUE(windows.mainWindow->shown());
     EXPECT_TRUE(windows.modelWindow->shown());
     EXPECT_TRUE(windows.view->shown());
-    EXPECT_GE(frameCounter, 3) << "the timer redraws the view while the animation is on";
+    EXPECT_GE(windows.view->animation.frame, 3) << "the timer redraws the view while the animation is on";
     windows.exitCommand(nullptr, nullptr);
 }
 
@@ -257,6 +286,66 @@ TEST(Application, RunShowsBothWindowsTicksAndReturnsZeroAfterExit) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_FALSE(app.getWindows()->mainWindow->shown());
     EXPECT_FALSE(app.getWindows()->modelWindow->shown());
+}
+
+namespace {
+
+class NoSink : public SceneSink {
+    void piece(const ScenePiece&) override {}
+};
+
+}  // namespace
+
+// What a test or a second session may change, all brought back by one call.
+TEST(Application, AResetBringsBackAFreshlyStartedViewer) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    ArmatonView& view = *windows.view;
+    // Change everything the viewer keeps.
+    Pose pose = Pose::initial();
+    pose.controls[NeckFrontAngle] = 33;
+    pose.camera.azimuth = 1.5f;
+    app.changePose(pose);  // a step to undo
+    app.showControl(NeckFrontAngle);
+    windows.controlBrowser->select(NeckFrontAngle + 1);
+    windows.menuBar->picked(&windows.menuTable[9]);   // Flat Shaded
+    windows.menuBar->picked(&windows.menuTable[11]);  // High Quality
+    windows.menuBar->picked(&windows.menuTable[17]);  // Animate > Enable
+    Fl::add_timeout(10.0, animationTick);
+    view.redraw();
+    for (int i = 0; i < 500 && view.damage(); ++i) Fl::wait(0.01);  // textures loaded
+    ASSERT_GT(view.drawer.textures.stats().bearReads, 0);
+    NoSink observer;
+    attachSceneSink(view.sinks, &observer);
+    view.animation.running = false;
+    view.animation.frame = 99;
+    const PoseControls elsewhere(Pose::initial());
+    view.controls = &elsewhere;
+    view.camera->beginDrag(OrbitCamera::Rotate, 10, 10);
+
+    app.reset();
+    EXPECT_TRUE(app.currentPose() == Pose::initial());
+    EXPECT_FALSE(app.getHistory().canUndo());
+    EXPECT_FALSE(app.getHistory().canRedo());
+    EXPECT_FALSE(windows.undoItem->active());
+    EXPECT_FALSE(app.animationEnabled);
+    EXPECT_FALSE(Fl::has_timeout(animationTick));
+    for (int i = 0; i < app.getNumControls(); ++i) {
+        EXPECT_FALSE(app.getSlider(i)->visible()) << i;
+        EXPECT_FALSE(windows.controlBrowser->selected(i + 1)) << i;
+    }
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    EXPECT_EQ(view.drawState().drawMode, Normal);
+    EXPECT_EQ(view.drawState().quality, Medium);
+    EXPECT_EQ(view.sinks, (SceneSinks{&view.drawer}));
+    EXPECT_TRUE(view.animation.running);
+    EXPECT_EQ(view.animation.frame, 0);
+    EXPECT_EQ(view.controls, &app);
+    EXPECT_EQ(view.camera->getDragMode(), OrbitCamera::None);
+    const TextureStats textures = view.drawer.textures.stats();
+    EXPECT_EQ(textures.bearReads + textures.fishReads, 0);
+    EXPECT_FALSE(textures.bearTextureBound || textures.fishTextureBound);
+    EXPECT_EQ(textures.bearTexture + textures.fishTexture, 0u);
 }
 
 TEST(Application, DestroyingTheApplicationReleasesItAndANewOneStartsUninitialised) {
@@ -284,6 +373,6 @@ TEST(Application, APoseAppliedIsThePoseTakenBitForBitAndRedrawsTheView) {
     EXPECT_EQ(app.getControlValue(NeckFrontAngle), 123.4);
     EXPECT_EQ(windows.view->camera->getElevation(), -7.5f);
     // and the model draws what the sliders hold
-    EXPECT_EQ(controlSource(), &app);
-    EXPECT_EQ(control(NeckFrontAngle), 123.4);
+    EXPECT_EQ(windows.view->controls, &app);
+    EXPECT_EQ(windows.view->pose().controls[NeckFrontAngle], 123.4);
 }

@@ -29,7 +29,8 @@
 
 namespace {
 
-// GL keeps matrices in single precision; the figure is about 12 units across.
+// The file keeps the animation's samples (and the meshes) in single
+// precision; the figure is about 12 units across.
 constexpr double MatrixTolerance = 2e-4;
 
 const char* shapeName(PieceShape shape) {
@@ -52,17 +53,17 @@ class GltfExport : public ::testing::Test {
 protected:
     void SetUp() override {
         windows = &showApplication();
-        animating = false;
+        windows->view->animation.running = false;
     }
 
     // The pieces as the view draws them now: their matrices hold the
     // viewing transform.
     SceneRecording viewDraw() {
         SceneRecorder recorder;
-        attachSceneSink(&recorder);
+        attachSceneSink(windows->view->sinks, &recorder);
         windows->view->make_current();
         windows->view->draw();
-        detachSceneSink(&recorder);
+        detachSceneSink(windows->view->sinks, &recorder);
         return recorder.take();
     }
 
@@ -71,21 +72,29 @@ protected:
         Pose pose = app.currentPose();
         pose.controls[AnimateFrame] = animateValueForFrame(frame);
         app.applyPose(pose);
-        animating = false;
+        windows->view->animation.running = false;
     }
+
+    // The pose of an animation frame, as the view shows it.
+    Pose poseOfFrame(int frame) {
+        setAnimationFrame(frame);
+        return ArmatonApplication::instance().currentPose();
+    }
+
+    double viewAspect() const { return static_cast<double>(windows->view->w()) / windows->view->h(); }
 
     // Every piece of `drawn` has its node, and the node's world matrix seen
     // through the file's camera is the matrix the view drew the piece with.
     void expectPiecesWhereTheViewDrawsThem(const tinygltf::Model& model, const SceneRecording& drawn, int sample) {
         const int camera = findNode(model, "Camera");
         ASSERT_GE(camera, 0);
-        const Matrix4 viewing = invertRigid(nodeWorld(model, camera));
+        const GltfMatrix viewing = invertRigid(nodeWorld(model, camera));
         double worst = 0;
         for (size_t p = 0; p < drawn.pieces.size(); ++p) {
             const int node = findNode(model, pieceNodeName(drawn.pieces[p], p));
             ASSERT_GE(node, 0) << pieceNodeName(drawn.pieces[p], p);
-            const Matrix4 seen = multiply(viewing, nodeWorld(model, node, sample));
-            const double d = maxDifference(seen, toMatrix(drawn.pieces[p].matrix));
+            const GltfMatrix seen = multiply(viewing, nodeWorld(model, node, sample));
+            const double d = maxDifference(seen, toMatrix(drawn.pieces[p].matrix.m));
             EXPECT_LT(d, MatrixTolerance) << pieceNodeName(drawn.pieces[p], p) << " at sample " << sample;
             worst = std::max(worst, d);
         }
@@ -143,7 +152,7 @@ TEST_F(GltfExport, EveryPieceIsUnderItsJointWhereTheViewDrawsIt) {
 }
 
 TEST_F(GltfExport, MeshesMaterialsAndTexturesAreTheViews) {
-    setQuality(Low);  // the file's tessellation comes from the argument, not the View menu
+    windows->view->drawState().quality = Low;  // the file's tessellation comes from the argument, not the View menu
     const std::string path = dir.file("start.glb");
     ASSERT_TRUE(writeGltfFile(*windows->view, path.c_str(), Medium).written());
     tinygltf::Model model;
@@ -167,7 +176,7 @@ TEST_F(GltfExport, MeshesMaterialsAndTexturesAreTheViews) {
         EXPECT_EQ(pbr.metallicFactor, 0.0);
         EXPECT_EQ(pbr.roughnessFactor, 1.0);
         EXPECT_TRUE(material.doubleSided);
-        if (piece.texture.empty()) {
+        if (piece.texture == PieceTexture::None) {
             EXPECT_LT(pbr.baseColorTexture.index, 0) << p;
             EXPECT_EQ(primitive.attributes.count("TEXCOORD_0"), 0u) << p;
             continue;
@@ -175,7 +184,7 @@ TEST_F(GltfExport, MeshesMaterialsAndTexturesAreTheViews) {
         ASSERT_GE(pbr.baseColorTexture.index, 0) << p;
         EXPECT_EQ(primitive.attributes.count("TEXCOORD_0"), 1u) << p;
         const tinygltf::Texture& texture = model.textures.at(static_cast<size_t>(pbr.baseColorTexture.index));
-        EXPECT_EQ(model.images.at(static_cast<size_t>(texture.source)).name, piece.texture) << p;
+        EXPECT_EQ(model.images.at(static_cast<size_t>(texture.source)).name, textureFileName(piece.texture)) << p;
         // glTF's v runs down from the image's top row: v = 1 - t
         const std::vector<float> uv = accessorFloats(model, primitive.attributes.at("TEXCOORD_0"));
         ASSERT_EQ(uv.size(), mesh.texcoords.size());
@@ -210,7 +219,7 @@ TEST_F(GltfExport, CameraAndLightsAreTheViews) {
     EXPECT_EQ(model.cameras[0].perspective.znear, 1.0);
     EXPECT_EQ(model.cameras[0].perspective.zfar, 100.0);
     // At the orbit camera's eye.
-    const Matrix4 camera = nodeWorld(model, findNode(model, "Camera"));
+    const GltfMatrix camera = nodeWorld(model, findNode(model, "Camera"));
     const Vec3 eye = windows->view->camera->getPosition();
     EXPECT_NEAR(camera[12], eye.x, 1e-5);
     EXPECT_NEAR(camera[13], eye.y, 1e-5);
@@ -227,7 +236,7 @@ TEST_F(GltfExport, CameraAndLightsAreTheViews) {
         ASSERT_GE(node, 0);
         EXPECT_EQ(model.nodes[static_cast<size_t>(node)].extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt(), i);
         // It shines down its -z, away from where GL's light is placed.
-        const Matrix4 world = nodeWorld(model, node);
+        const GltfMatrix world = nodeWorld(model, node);
         const float* p = positions[i];
         const double length = std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(-world[static_cast<size_t>(8 + k)], -p[k] / length, 1e-9) << i;
@@ -239,7 +248,7 @@ TEST_F(GltfExport, AnimationSamplesAreTheFramesTheViewDraws) {
     const std::string path = dir.file("walk.glb");
     int framesDone = 0;
     const CommandResult result = writeGltfAnimation(
-        *windows->view, path.c_str(), Poor, frames, [&](int frame) { setAnimationFrame(frame); },
+        frames, [&](int frame) { return poseOfFrame(frame); }, viewAspect(), path.c_str(), Poor,
         [&] { ++framesDone; });
     ASSERT_TRUE(result.written());
     EXPECT_EQ(framesDone, 6);
@@ -279,7 +288,7 @@ TEST_F(GltfExport, APoseWhoseFileCannotBeMadeIsReportedWithNothingWritten) {
     EXPECT_TRUE(listFolder(dir.path()).empty());
     int framesDone = 0;
     const CommandResult animation = writeGltfAnimation(
-        *windows->view, missing.c_str(), High, {0, 1}, [&](int frame) { setAnimationFrame(frame); },
+        {0, 1}, [&](int frame) { return poseOfFrame(frame); }, viewAspect(), missing.c_str(), High,
         [&] { ++framesDone; });
     EXPECT_EQ(animation.status, CommandResult::Status::NotCreated);
     EXPECT_EQ(framesDone, 0);  // known before any frame is drawn

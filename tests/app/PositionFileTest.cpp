@@ -48,12 +48,12 @@ protected:
         writeFileText(path, text);
         Fl::flush();
         windows->view->clear_damage();
-        countBefore = frameCounter;
+        countBefore = windows->view->animation.frame;
         return windows->loadPositionFile(path.c_str());
     }
     // The load asked for a redraw: it is due, or it has happened already (an
     // alert about a file read in part runs the event loop, which draws).
-    bool redrawnOrDue() const { return windows->view->damage() != 0 || frameCounter != countBefore; }
+    bool redrawnOrDue() const { return windows->view->damage() != 0 || windows->view->animation.frame != countBefore; }
     std::string save() {
         EXPECT_TRUE(windows->storePositionFile(path.c_str()));
         return readFileText(path);

@@ -107,8 +107,9 @@ std::string savedText(ArmatonWindows& windows, const TempDir& dir, const std::st
     return readFileText(dir.file(name));
 }
 
-bool undoShown() { return undoItem->active() != 0; }
-bool redoShown() { return redoItems[0]->active() != 0 && redoItems[1]->active() != 0; }
+ArmatonWindows& windows() { return *ArmatonApplication::instance().getWindows(); }
+bool undoShown() { return windows().undoItem->active() != 0; }
+bool redoShown() { return windows().redoItems[0]->active() != 0 && windows().redoItems[1]->active() != 0; }
 
 }  // namespace
 

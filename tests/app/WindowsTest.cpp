@@ -56,7 +56,7 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
     EXPECT_EQ(windows.modelWindow->resizable(), windows.view);
     EXPECT_EQ(windows.mainWindow->user_data(), &windows);
     EXPECT_EQ(windows.modelWindow->user_data(), &windows);
-    EXPECT_EQ(windows.menuBar->menu(), menuTable);
+    EXPECT_EQ(windows.menuBar->menu(), windows.menuTable.data());
     // The class desktops match with the menu entry (its StartupWMClass is "Armaton").
     EXPECT_STREQ(windows.mainWindow->xclass(), "armaton");
     EXPECT_STREQ(windows.modelWindow->xclass(), "armaton");
@@ -82,7 +82,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Export", 0x40, 0, 0}, {"Export glTF Scene...", 0, 0, 0}, {"Export PNG Picture...", 0, 0, 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
     for (int i = 0; i < 31; ++i) {
-        const Fl_Menu_Item& item = menuTable[i];
+        const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
         else
@@ -97,17 +97,18 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    EXPECT_EQ(animateEnableItem, &menuTable[17]);
+    ASSERT_EQ(windows.menuTable.size(), 31u);
+    EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
-    EXPECT_EQ(menuTable[21].callback(), menuTable[22].callback());
+    EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());
     // The menu bar shows the five titles in this order.
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export"}));
-    EXPECT_EQ(undoItem, &menuTable[20]);
-    EXPECT_EQ(redoItems[0], &menuTable[21]);
-    EXPECT_EQ(redoItems[1], &menuTable[22]);
+    EXPECT_EQ(windows.undoItem, &windows.menuTable[20]);
+    EXPECT_EQ(windows.redoItems[0], &windows.menuTable[21]);
+    EXPECT_EQ(windows.redoItems[1], &windows.menuTable[22]);
 }
 
 TEST(Windows, ViewCommandsSetTheModeOrQualityAndRedrawTheView) {
@@ -119,11 +120,49 @@ TEST(Windows, ViewCommandsSetTheModeOrQualityAndRedrawTheView) {
     for (const auto& c : cases) {
         Fl::flush();
         windows.view->clear_damage();
-        menuTable[c.item].do_callback(windows.menuBar);
-        EXPECT_EQ(DrawState::instance().drawMode, c.mode) << menuTable[c.item].label();
-        EXPECT_EQ(DrawState::instance().quality, c.quality) << menuTable[c.item].label();
-        EXPECT_NE(windows.view->damage(), 0) << menuTable[c.item].label();
+        windows.menuTable[c.item].do_callback(windows.menuBar);
+        EXPECT_EQ(windows.view->drawState().drawMode, c.mode) << windows.menuTable[c.item].label();
+        EXPECT_EQ(windows.view->drawState().quality, c.quality) << windows.menuTable[c.item].label();
+        EXPECT_NE(windows.view->damage(), 0) << windows.menuTable[c.item].label();
     }
+}
+
+// The menu's items belong to the windows object: the marks the user moves
+// in one stay there, a new windows object starts with the template's, and
+// reset() brings them back.
+TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    // As the toolkit handles a pick: the radio mark moves, the toggle flips, then the command runs.
+    windows.menuBar->picked(&windows.menuTable[10]);  // Wireframe
+    windows.menuBar->picked(&windows.menuTable[14]);  // Poor Quality
+    windows.menuBar->picked(&windows.menuTable[17]);  // Animate > Enable
+    EXPECT_TRUE(windows.menuTable[10].value() && windows.menuTable[14].value() && windows.menuTable[17].value());
+    EXPECT_FALSE(windows.menuTable[8].value() || windows.menuTable[12].value());
+    EXPECT_EQ(windows.view->drawState().drawMode, Wireframe);
+    EXPECT_EQ(windows.view->drawState().quality, Poor);
+    EXPECT_TRUE(app.animationEnabled);
+    {
+        ArmatonWindows second;  // a second session's windows
+        ASSERT_EQ(second.menuTable.size(), 31u);
+        EXPECT_EQ(second.menuBar->menu(), second.menuTable.data());
+        for (int i = 0; i < 31; ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
+        EXPECT_EQ(second.animateEnableItem, &second.menuTable[17]);
+        EXPECT_EQ(second.undoItem, &second.menuTable[20]);
+        second.menuBar->picked(&second.menuTable[9]);  // Flat Shaded, in the second windows only
+        EXPECT_EQ(second.view->drawState().drawMode, FlatShaded);
+        EXPECT_TRUE(second.menuTable[9].value());
+    }
+    EXPECT_TRUE(windows.menuTable[10].value());
+    EXPECT_FALSE(windows.menuTable[9].value());
+    EXPECT_EQ(windows.view->drawState().drawMode, Wireframe);
+
+    app.reset();
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    EXPECT_EQ(windows.menuBar->menu(), windows.menuTable.data());
+    EXPECT_EQ(windows.view->drawState().drawMode, Normal);
+    EXPECT_EQ(windows.view->drawState().quality, Medium);
+    EXPECT_FALSE(app.animationEnabled);
 }
 
 TEST(Windows, CloseRequestsAndEscapeLeaveBothWindowsOpen) {
@@ -145,7 +184,7 @@ TEST(Windows, CloseRequestsAndEscapeLeaveBothWindowsOpen) {
 
 TEST(Windows, ExitHidesBothWindows) {
     ArmatonWindows& windows = showApplication();
-    menuTable[5].do_callback(windows.menuBar);
+    windows.menuTable[5].do_callback(windows.menuBar);
     EXPECT_FALSE(windows.mainWindow->shown());
     EXPECT_FALSE(windows.modelWindow->shown());
     EXPECT_EQ(Fl::first_window(), nullptr);

@@ -1,7 +1,11 @@
-// Draw state: defaults, the material setters' effect on GL in each mode, the
-// drawing mode's polygon mode and shade model, and the quality's divisions.
+// Draw state: defaults, the drawing mode's polygon mode and shade model, the
+// quality's divisions, and what the OpenGL drawer sends of each piece's
+// material in each mode (Flat Shaded and Wireframe keep the material that
+// the last Normal piece left).
 #include "draw/DrawState.h"
+#include "draw/GlSceneSink.h"
 #include "draw/RayFile.h"
+#include "draw/SceneBuilder.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -13,9 +17,27 @@ class DrawStateGl : public ::testing::Test {
 protected:
     void SetUp() override {
         window.showAndMakeCurrent();
-        setDrawMode(Normal);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();  // the drawer loads each piece's placement
     }
+    void TearDown() override {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+
+    // One small plain sphere through the drawer, with this material.
+    void drawPiece(const float* ambient, const float* diffuse) {
+        Material material;
+        for (int i = 0; i < 3; ++i) {
+            material.ambient[i] = ambient[i];
+            material.diffuse[i] = diffuse[i];
+        }
+        const double radius = 0.1;
+        drawer.piece(ScenePiece(PieceShape::Sphere, &radius, Matrix4(), material));
+    }
+
     GlTestWindow window;
+    GlSceneSink drawer;
 };
 
 void expectColor(const float* got, float r, float g, float b, float a = 1.0f) {
@@ -37,26 +59,32 @@ std::vector<float> currentColor() {
     return v;
 }
 
+class NoSink : public SceneSink {
+    void piece(const ScenePiece&) override {}
+};
+
 }  // namespace
 
 TEST(DrawStateDefaults, StartInNormalMediumWithGreyMaterialAndNoRayFile) {
-    // The state a process starts with is the one reset() restores (both take
+    // The state a drawer starts with is the one reset() restores (both take
     // the same defaults); set everything else first, so that the reset shows.
-    DrawState& state = DrawState::instance();
-    setDrawMode(Wireframe);
-    setQuality(Poor);
-    state.diffuse[0] = state.ambient[1] = state.specular[2] = 0.25f;
-    state.shininess = 9;
+    DrawState state;
+    EXPECT_EQ(state.drawMode, Normal);
+    EXPECT_EQ(state.quality, Medium);
+    state.drawMode = Wireframe;
+    state.quality = Poor;
     state.reset();
     EXPECT_EQ(state.drawMode, Normal);
     EXPECT_EQ(state.quality, Medium);
-    EXPECT_EQ(qualityDivisions(), 20);
-    expectColor(state.diffuse, 0.5f, 0.5f, 0.5f);
-    expectColor(state.ambient, 0.0f, 0.0f, 0.0f);
-    expectColor(state.specular, 1.0f, 1.0f, 1.0f);
-    EXPECT_FLOAT_EQ(state.shininess, 0.5f);
+    EXPECT_EQ(qualityDivisions(state.quality), 20);
+    EXPECT_EQ(GlSceneSink().state.drawMode, Normal);
+    // A draw starts with the grey material.
+    NoSink sink;
+    const SceneSinks sinks{&sink};
+    SceneBuilder builder(sinks, Matrix4());
+    expectColor(builder.material().diffuse, 0.5f, 0.5f, 0.5f);
+    expectColor(builder.material().ambient, 0.0f, 0.0f, 0.0f);
     EXPECT_FALSE(rayFileOpen());
-    EXPECT_EQ(&state, &DrawState::instance());
 }
 
 TEST(DrawStateDefaults, EnumeratorsHaveTheirFixedValues) {
@@ -72,67 +100,39 @@ TEST(DrawStateDefaults, EnumeratorsHaveTheirFixedValues) {
 TEST(DrawStateQuality, EachQualityGivesItsDivisionsAndAStrayValueStaysDefined) {
     const struct { int quality; int divisions; } cases[] = {
         {High, 32}, {Medium, 20}, {Low, 12}, {Poor, 8}, {-1, 20}, {4, 20}, {1000, 20}};
-    for (const auto& c : cases) {
-        setQuality(c.quality);
-        EXPECT_EQ(DrawState::instance().quality, c.quality);
-        EXPECT_EQ(qualityDivisions(), c.divisions) << "quality " << c.quality;
-    }
+    for (const auto& c : cases) EXPECT_EQ(qualityDivisions(c.quality), c.divisions) << "quality " << c.quality;
 }
 
-TEST_F(DrawStateGl, NormalModeSendsEveryColourAsFrontAndBackMaterial) {
-    setAmbientColor(0.1f, 0.2f, 0.3f);
-    setDiffuseColor(0.4f, 0.5f, 0.6f);
-    setSpecularColor(0.7f, 0.8f, 0.9f);
+TEST_F(DrawStateGl, NormalModeSendsEachPiecesColoursAsFrontAndBackMaterial) {
+    const float ambient[3] = {0.1f, 0.2f, 0.3f}, diffuse[3] = {0.4f, 0.5f, 0.6f};
+    drawPiece(ambient, diffuse);
     for (GLenum face : {GL_FRONT, GL_BACK}) {
         expectColor(material(face, GL_AMBIENT).data(), 0.1f, 0.2f, 0.3f);
         expectColor(material(face, GL_DIFFUSE).data(), 0.4f, 0.5f, 0.6f);
-        expectColor(material(face, GL_SPECULAR).data(), 0.7f, 0.8f, 0.9f);
     }
-    expectColor(DrawState::instance().ambient, 0.1f, 0.2f, 0.3f);
-    expectColor(DrawState::instance().diffuse, 0.4f, 0.5f, 0.6f);
-    expectColor(DrawState::instance().specular, 0.7f, 0.8f, 0.9f);
 }
 
-TEST_F(DrawStateGl, ShininessInNormalModeSetsTheFrontFaceOnly) {
-    float backBefore = -1;
-    glGetMaterialfv(GL_BACK, GL_SHININESS, &backBefore);
-    setShininess(42.0f);
-    float front = -1, back = -1;
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &front);
-    glGetMaterialfv(GL_BACK, GL_SHININESS, &back);
-    EXPECT_FLOAT_EQ(front, 42.0f);
-    EXPECT_FLOAT_EQ(back, backBefore);
-    EXPECT_FLOAT_EQ(DrawState::instance().shininess, 42.0f);
-}
-
-TEST_F(DrawStateGl, DiffuseInWireframeStoresAndSetsTheCurrentColourButNoMaterial) {
-    setDiffuseColor(0.2f, 0.2f, 0.2f);  // the material last sent in Normal
+TEST_F(DrawStateGl, WireframeSetsTheCurrentColourAndKeepsTheLastNormalMaterial) {
+    const float grey[3] = {0.2f, 0.2f, 0.2f}, red[3] = {1, 0, 0};
+    drawPiece(grey, grey);  // the material last sent in Normal
     glColor3f(0, 0, 1);
-    setDrawMode(Wireframe);
-    setDiffuseColor(1, 0, 0);
-    expectColor(DrawState::instance().diffuse, 1, 0, 0);
+    drawer.state.drawMode = Wireframe;
+    drawPiece(red, red);
     expectColor(currentColor().data(), 1, 0, 0);
     expectColor(material(GL_FRONT, GL_DIFFUSE).data(), 0.2f, 0.2f, 0.2f);
+    expectColor(material(GL_FRONT, GL_AMBIENT).data(), 0.2f, 0.2f, 0.2f);
 }
 
-TEST_F(DrawStateGl, OtherSettersInFlatShadedStoreButMakeNoGlCall) {
-    setAmbientColor(0.3f, 0.3f, 0.3f);
-    setSpecularColor(0.4f, 0.4f, 0.4f);
-    setShininess(7.0f);
-    glColor3f(0, 1, 0);
-    setDrawMode(FlatShaded);
-    setAmbientColor(0.9f, 0.8f, 0.7f);
-    setSpecularColor(0.1f, 0.1f, 0.1f);
-    setShininess(99.0f);
-    expectColor(DrawState::instance().ambient, 0.9f, 0.8f, 0.7f);
-    expectColor(DrawState::instance().specular, 0.1f, 0.1f, 0.1f);
-    EXPECT_FLOAT_EQ(DrawState::instance().shininess, 99.0f);
-    expectColor(material(GL_FRONT, GL_AMBIENT).data(), 0.3f, 0.3f, 0.3f);
-    expectColor(material(GL_FRONT, GL_SPECULAR).data(), 0.4f, 0.4f, 0.4f);
-    float shininess = -1;
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-    EXPECT_FLOAT_EQ(shininess, 7.0f);
-    expectColor(currentColor().data(), 0, 1, 0);
+TEST_F(DrawStateGl, FlatShadedKeepsTheLastNormalMaterial) {
+    const float ambient[3] = {0.3f, 0.3f, 0.3f}, diffuse[3] = {0.6f, 0.5f, 0.4f};
+    drawPiece(ambient, diffuse);
+    drawer.state.drawMode = FlatShaded;
+    const float otherAmbient[3] = {0.9f, 0.8f, 0.7f}, otherDiffuse[3] = {0.1f, 0.1f, 0.1f};
+    drawPiece(otherAmbient, otherDiffuse);
+    for (GLenum face : {GL_FRONT, GL_BACK}) {
+        expectColor(material(face, GL_AMBIENT).data(), 0.3f, 0.3f, 0.3f);
+        expectColor(material(face, GL_DIFFUSE).data(), 0.6f, 0.5f, 0.4f);
+    }
 }
 
 TEST_F(DrawStateGl, ApplyDrawModeSetsPolygonModeAndShadeModelPerMode) {
@@ -141,8 +141,7 @@ TEST_F(DrawStateGl, ApplyDrawModeSetsPolygonModeAndShadeModelPerMode) {
     for (const auto& c : cases) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
         glShadeModel(c.shade == GL_FLAT ? GL_SMOOTH : GL_FLAT);
-        setDrawMode(c.mode);
-        applyDrawMode();
+        applyDrawMode(c.mode);
         GLint polygon[2] = {0, 0}, shade = 0;
         glGetIntegerv(GL_POLYGON_MODE, polygon);
         glGetIntegerv(GL_SHADE_MODEL, &shade);
@@ -155,8 +154,7 @@ TEST_F(DrawStateGl, ApplyDrawModeSetsPolygonModeAndShadeModelPerMode) {
 TEST_F(DrawStateGl, ApplyDrawModeLeavesGlAloneForAValueThatIsNoMode) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
     glShadeModel(GL_FLAT);
-    setDrawMode(0);
-    applyDrawMode();
+    applyDrawMode(0);
     GLint polygon[2] = {0, 0}, shade = 0;
     glGetIntegerv(GL_POLYGON_MODE, polygon);
     glGetIntegerv(GL_SHADE_MODEL, &shade);
@@ -164,11 +162,14 @@ TEST_F(DrawStateGl, ApplyDrawModeLeavesGlAloneForAValueThatIsNoMode) {
     EXPECT_EQ(shade, GL_FLAT);
 }
 
-TEST_F(DrawStateGl, SetDrawModeAloneMakesNoGlCall) {
+TEST_F(DrawStateGl, ChoosingAModeMakesNoGlCallUntilAPieceIsDrawn) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-    setDrawMode(Wireframe);
+    drawer.state.drawMode = Wireframe;
     GLint polygon[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, polygon);
     EXPECT_EQ(polygon[0], GL_POINT);
-    EXPECT_EQ(DrawState::instance().drawMode, Wireframe);
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    drawPiece(grey, grey);
+    glGetIntegerv(GL_POLYGON_MODE, polygon);
+    EXPECT_EQ(polygon[0], GL_LINE);
 }

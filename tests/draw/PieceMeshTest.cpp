@@ -5,6 +5,7 @@
 // triangles GL made must be the mesh's triangles: the same vertices, normals
 // and texture coordinates, corner for corner, in the same winding.
 #include "draw/DrawState.h"
+#include "draw/GlSceneSink.h"
 #include "draw/PieceMesh.h"
 #include "draw/SceneSink.h"
 #include "support/GlTestWindow.h"
@@ -53,7 +54,8 @@ std::vector<std::vector<std::array<double, 6>>> feedbackPolygons(const std::vect
     return polygons;
 }
 
-std::vector<std::vector<std::array<double, 6>>> runFeedback(const ScenePiece& piece, bool normals) {
+std::vector<std::vector<std::array<double, 6>>> runFeedback(GlSceneSink& drawer, const ScenePiece& piece,
+                                                            bool normals) {
     std::vector<GLfloat> buffer(1 << 22);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
@@ -65,7 +67,7 @@ std::vector<std::vector<std::array<double, 6>>> runFeedback(const ScenePiece& pi
         glEnable(GL_TEXTURE_GEN_T);
         glEnable(GL_TEXTURE_GEN_R);
     }
-    glSceneSink().piece(piece);
+    drawer.piece(piece);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_GEN_R);
@@ -86,9 +88,9 @@ bool zeroArea(const Triangle& t) {
 
 // The triangles GL draws for the piece, with their normals, in object
 // coordinates (projection and modelview are the identity).
-std::vector<Triangle> glTriangles(const ScenePiece& piece, bool textured) {
-    const auto plain = runFeedback(piece, false);
-    const auto withNormals = runFeedback(piece, true);
+std::vector<Triangle> glTriangles(GlSceneSink& drawer, const ScenePiece& piece, bool textured) {
+    const auto plain = runFeedback(drawer, piece, false);
+    const auto withNormals = runFeedback(drawer, piece, true);
     EXPECT_EQ(plain.size(), withNormals.size());
     std::vector<Triangle> triangles;
     for (size_t p = 0; p < plain.size() && p < withNormals.size(); ++p) {
@@ -189,18 +191,15 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
     }
-    void TearDown() override {
-        glDeleteTextures(1, &texture);
-        DrawState::instance().reset();
-    }
+    void TearDown() override { glDeleteTextures(1, &texture); }
 
     // Draws the piece with the drawer at `quality` and compares.
     void check(PieceShape shape, std::vector<double> size, int quality, bool textured) {
         SCOPED_TRACE("quality " + std::to_string(quality));
-        setQuality(quality);
-        const ScenePiece piece(shape, size.data(), static_cast<int>(size.size()));
-        const std::vector<Triangle> gl = glTriangles(piece, textured);
-        const PieceMesh mesh = pieceMesh(shape, size.data(), qualityDivisions());
+        drawer.state.quality = quality;
+        const ScenePiece piece(shape, size.data(), Matrix4(), Material());
+        const std::vector<Triangle> gl = glTriangles(drawer, piece, textured);
+        const PieceMesh mesh = pieceMesh(shape, size.data(), qualityDivisions(quality));
         EXPECT_EQ(mesh.texcoords.empty(), !textured);
         EXPECT_EQ(mesh.normals.size(), mesh.positions.size());
         for (size_t v = 0; v < mesh.vertexCount(); ++v) {
@@ -211,6 +210,7 @@ protected:
     }
 
     GlTestWindow window{64, 64};
+    GlSceneSink drawer;  // draws the piece at its placement, the identity
     GLuint texture = 0;
 };
 

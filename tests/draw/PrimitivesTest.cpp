@@ -1,8 +1,11 @@
-// Primitives: what they leave in GL (matrices, matrix mode, polygon mode,
-// shade model, normals), what they draw (pixels, polygons counted through
-// GL's feedback mode) and how the quality sets their tessellation.
+// Primitives as the OpenGL drawer draws them: what they leave in GL
+// (matrices, polygon mode, shade model, normals), what they draw (pixels,
+// polygons counted through GL's feedback mode) and how the drawer's quality
+// sets their tessellation. Each is drawn through a scene builder whose base
+// is the modelview matrix the test set, as a view draws its scene.
 #include "draw/DrawState.h"
-#include "draw/Primitives.h"
+#include "draw/GlSceneSink.h"
+#include "draw/SceneBuilder.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -16,8 +19,6 @@ class PrimitivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.showAndMakeCurrent();
-        setDrawMode(Normal);
-        setQuality(Medium);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-2, 2, -2, 2, -10, 10);
@@ -29,20 +30,35 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
     }
+
+    // `draw` onto a builder whose pieces go to the drawer, placed by the
+    // modelview matrix as it is now.
+    void draw(const std::function<void(SceneBuilder&)>& draw) {
+        GLdouble modelview[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        SceneBuilder builder(sinks, Matrix4::fromColumnMajor(modelview));
+        draw(builder);
+    }
+    std::function<void()> drawing(const std::function<void(SceneBuilder&)>& shape) {
+        return [this, shape] { draw(shape); };
+    }
+
     GlTestWindow window{64, 64};
+    GlSceneSink drawer;
+    SceneSinks sinks{&drawer};
 };
 
 struct NamedPrimitive {
     const char* name;
-    std::function<void()> draw;
+    std::function<void(SceneBuilder&)> draw;
 };
 
 const std::vector<NamedPrimitive> everyPrimitive = {
-    {"sphere", [] { drawSphere(1); }},
-    {"box", [] { drawBox(1, 2, 3); }},
-    {"cylinder", [] { drawCylinder(2, 1, 0.5); }},
-    {"cone", [] { drawCylinder(1, 0.5, 0); }},
-    {"triangle", [] { drawTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0); }},
+    {"sphere", [](SceneBuilder& f) { f.drawSphere(1); }},
+    {"box", [](SceneBuilder& f) { f.drawBox(1, 2, 3); }},
+    {"cylinder", [](SceneBuilder& f) { f.drawCylinder(2, 1, 0.5); }},
+    {"cone", [](SceneBuilder& f) { f.drawCylinder(1, 0.5, 0); }},
+    {"triangle", [](SceneBuilder& f) { f.drawTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0); }},
 };
 
 // Polygons GL would rasterise for `draw`, counted in feedback mode.
@@ -82,7 +98,9 @@ int litPixels(const std::vector<unsigned char>& pixels) {
 
 }  // namespace
 
-TEST_F(PrimitivesTest, EachLeavesTheModelviewMatrixStackAndMatrixModeAsFound) {
+// The drawer loads each piece's placement (here: the modelview matrix the
+// test set, times the piece's own frame, the identity) and pushes nothing.
+TEST_F(PrimitivesTest, EachIsDrawnAtItsPlacementAndLeavesTheStackDepthAsFound) {
     for (GLenum mode : {GL_MODELVIEW, GL_PROJECTION}) {
         for (const NamedPrimitive& primitive : everyPrimitive) {
             glMatrixMode(GL_MODELVIEW);
@@ -90,16 +108,17 @@ TEST_F(PrimitivesTest, EachLeavesTheModelviewMatrixStackAndMatrixModeAsFound) {
             glTranslated(0.25, -0.5, 1);
             glRotated(30, 1, 1, 0);
             GLdouble before[16], after[16];
-            GLint depthBefore = 0, depthAfter = 0, modeAfter = 0;
+            GLint depthBefore = 0, depthAfter = 0, projectionDepthBefore = 0, projectionDepthAfter = 0;
             glGetDoublev(GL_MODELVIEW_MATRIX, before);
             glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+            glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepthBefore);
             glMatrixMode(mode);
-            primitive.draw();
-            glGetIntegerv(GL_MATRIX_MODE, &modeAfter);
+            draw(primitive.draw);
             glGetDoublev(GL_MODELVIEW_MATRIX, after);
             glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-            EXPECT_EQ(modeAfter, static_cast<GLint>(mode)) << primitive.name;
+            glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepthAfter);
             EXPECT_EQ(depthAfter, depthBefore) << primitive.name;
+            EXPECT_EQ(projectionDepthAfter, projectionDepthBefore) << primitive.name;
             for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << primitive.name << " element " << i;
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << primitive.name;
         }
@@ -113,8 +132,8 @@ TEST_F(PrimitivesTest, EachAppliesTheDrawingModeFirst) {
         for (const NamedPrimitive& primitive : everyPrimitive) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
             glShadeModel(m.shade == GL_FLAT ? GL_SMOOTH : GL_FLAT);
-            setDrawMode(m.mode);
-            primitive.draw();
+            drawer.state.drawMode = m.mode;
+            draw(primitive.draw);
             GLint polygon[2], shade;
             glGetIntegerv(GL_POLYGON_MODE, polygon);
             glGetIntegerv(GL_SHADE_MODEL, &shade);
@@ -125,7 +144,7 @@ TEST_F(PrimitivesTest, EachAppliesTheDrawingModeFirst) {
 }
 
 TEST_F(PrimitivesTest, TriangleNormalIsTheUnnormalisedCrossProduct) {
-    drawTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0);
+    draw([](SceneBuilder& f) { f.drawTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0); });
     GLfloat normal[3];
     glGetFloatv(GL_CURRENT_NORMAL, normal);
     EXPECT_FLOAT_EQ(normal[0], 0);
@@ -133,19 +152,20 @@ TEST_F(PrimitivesTest, TriangleNormalIsTheUnnormalisedCrossProduct) {
     EXPECT_FLOAT_EQ(normal[2], 1);
 
     // Twice the area, pointing where the points turn counter-clockwise.
-    drawTriangle(0, 0, 0, 0, 2, 0, 2, 0, 0);
+    draw([](SceneBuilder& f) { f.drawTriangle(0, 0, 0, 0, 2, 0, 2, 0, 0); });
     glGetFloatv(GL_CURRENT_NORMAL, normal);
     EXPECT_FLOAT_EQ(normal[2], -4);
 
-    drawTriangle(1, 1, 1, 2, 2, 2, 3, 3, 3);  // collinear: zero normal, still drawn
+    draw([](SceneBuilder& f) { f.drawTriangle(1, 1, 1, 2, 2, 2, 3, 3, 3); });  // collinear: zero normal, still drawn
     glGetFloatv(GL_CURRENT_NORMAL, normal);
     EXPECT_FLOAT_EQ(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 0);
 }
 
 TEST_F(PrimitivesTest, BoxHasSixQuadsEndingWithTheFacePointingAlongX) {
-    const int polygons = polygonCount([] { drawBox(1, 2, 3); });
+    const auto box = [](SceneBuilder& f) { f.drawBox(1, 2, 3); };
+    const int polygons = polygonCount(drawing(box));
     EXPECT_TRUE(polygons == 6 || polygons == 12) << polygons << " polygons (quads may come back split in two)";
-    drawBox(1, 2, 3);
+    draw(box);
     GLfloat normal[3];
     glGetFloatv(GL_CURRENT_NORMAL, normal);
     EXPECT_FLOAT_EQ(normal[0], 1);
@@ -156,7 +176,7 @@ TEST_F(PrimitivesTest, BoxHasSixQuadsEndingWithTheFacePointingAlongX) {
 TEST_F(PrimitivesTest, BoxCoversItsCornerToCornerExtentOnly) {
     // x from 0 to 1 and y from 0 to 2 of a [-2, 2] view: the upper right quarter,
     // half its width. Each pixel is 1/16 of a unit.
-    drawBox(1, 2, 3);
+    draw([](SceneBuilder& f) { f.drawBox(1, 2, 3); });
     const std::vector<unsigned char> pixels = window.readBackBuffer();
     auto lit = [&](int x, int y) { return pixels[(y * 64 + x) * 3] > 0; };
     EXPECT_TRUE(lit(40, 40));   // (0.53, 0.53)
@@ -167,12 +187,12 @@ TEST_F(PrimitivesTest, BoxCoversItsCornerToCornerExtentOnly) {
 }
 
 TEST_F(PrimitivesTest, CylinderCapsAreDrawnOnlyForPositiveRadii) {
-    setQuality(Poor);
-    const int sideOnly = polygonCount([] { drawCylinder(2, 0, 0); });
-    const int cone = polygonCount([] { drawCylinder(1, 0.5, 0); });
-    const int inverted = polygonCount([] { drawCylinder(1, 0, 0.5); });
-    const int both = polygonCount([] { drawCylinder(1, 0.5, 0.5); });
-    const int negative = polygonCount([] { drawCylinder(1, -0.5, -0.5); });
+    drawer.state.quality = Poor;
+    const int sideOnly = polygonCount(drawing([](SceneBuilder& f) { f.drawCylinder(2, 0, 0); }));
+    const int cone = polygonCount(drawing([](SceneBuilder& f) { f.drawCylinder(1, 0.5, 0); }));
+    const int inverted = polygonCount(drawing([](SceneBuilder& f) { f.drawCylinder(1, 0, 0.5); }));
+    const int both = polygonCount(drawing([](SceneBuilder& f) { f.drawCylinder(1, 0.5, 0.5); }));
+    const int negative = polygonCount(drawing([](SceneBuilder& f) { f.drawCylinder(1, -0.5, -0.5); }));
     EXPECT_GT(sideOnly, 0);
     EXPECT_GT(cone, sideOnly);
     EXPECT_EQ(inverted, cone);
@@ -181,22 +201,23 @@ TEST_F(PrimitivesTest, CylinderCapsAreDrawnOnlyForPositiveRadii) {
 }
 
 TEST_F(PrimitivesTest, QualitySetsSlicesAndStacksOfTheSphere) {
+    const auto sphere = drawing([](SceneBuilder& f) { f.drawSphere(1); });
     std::vector<int> counts;
     for (int quality : {High, Medium, Low, Poor}) {
-        setQuality(quality);
-        counts.push_back(polygonCount([] { drawSphere(1); }));
+        drawer.state.quality = quality;
+        counts.push_back(polygonCount(sphere));
     }
     // Polygons grow with slices x stacks: 32^2, 20^2, 12^2, 8^2.
     EXPECT_EQ(counts[0] * 64, counts[3] * 1024);
     EXPECT_EQ(counts[1] * 64, counts[3] * 400);
     EXPECT_EQ(counts[2] * 64, counts[3] * 144);
 
-    setQuality(99);  // not a quality: still a defined tessellation
-    EXPECT_EQ(polygonCount([] { drawSphere(1); }), counts[1]);
+    drawer.state.quality = 99;  // not a quality: still a defined tessellation
+    EXPECT_EQ(polygonCount(sphere), counts[1]);
 }
 
 TEST_F(PrimitivesTest, SphereFillsItsDiscOnScreen) {
-    drawSphere(1);
+    draw([](SceneBuilder& f) { f.drawSphere(1); });
     const std::vector<unsigned char> pixels = window.readBackBuffer();
     EXPECT_GT(pixels[(32 * 64 + 32) * 3], 0);   // centre
     EXPECT_EQ(pixels[(2 * 64 + 2) * 3], 0);     // corner, outside the disc
@@ -206,8 +227,8 @@ TEST_F(PrimitivesTest, SphereFillsItsDiscOnScreen) {
 }
 
 TEST_F(PrimitivesTest, WireframeDrawsOutlinesOnly) {
-    setDrawMode(Wireframe);
-    drawSphere(1);
+    drawer.state.drawMode = Wireframe;
+    draw([](SceneBuilder& f) { f.drawSphere(1); });
     const std::vector<unsigned char> pixels = window.readBackBuffer();
     const int lit = litPixels(pixels);
     EXPECT_GT(lit, 50);

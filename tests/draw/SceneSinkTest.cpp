@@ -1,7 +1,7 @@
-// The scene sinks: every attached sink is handed every piece, in order, with
-// the placement and material that the ray export writes for it; the OpenGL
-// drawer is the only sink at start, and the ray export stands in its place
-// while its file is open.
+// The scene sinks: every sink attached to the view is handed every piece, in
+// order, with the placement and material that the ray export writes for it;
+// the view's OpenGL drawer is its only sink at start, and the ray export
+// stands in its place for the exported frame.
 #include "app/ArmatonWindows.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"
@@ -27,7 +27,6 @@ struct Seen {
     PieceShape shape;
     double size[9];
     std::string texture;
-    bool textureReloaded;
     double matrix[16];
     double diffuse[3];
 };
@@ -35,7 +34,7 @@ struct Seen {
 class Recorder : public SceneSink {
 public:
     void piece(const ScenePiece& piece) override {
-        Seen seen{piece.shape, {}, piece.texture ? piece.texture : "", piece.textureReloaded, {}, {}};
+        Seen seen{piece.shape, {}, piece.textureFile() ? piece.textureFile() : "", {}, {}};
         for (int i = 0; i < 9; ++i) seen.size[i] = piece.size[i];
         const double* m = piece.modelview();
         for (int r = 0; r < 4; ++r)
@@ -84,7 +83,8 @@ protected:
     void SetUp() override {
         resetViewer();
         windows = &showApplication();
-        animating = false;  // a still pose: every draw places the pieces alike
+        view = windows->view;
+        view->animation.running = false;  // a still pose: every draw places the pieces alike
     }
     void TearDown() override { resetViewer(); }
 
@@ -105,43 +105,63 @@ protected:
     }
 
     ArmatonWindows* windows = nullptr;
+    ArmatonView* view = nullptr;
     TempDir dir;
 };
 
+// Notes, at each piece, whether the view's drawer was among the sinks.
+class DrawerWatch : public SceneSink {
+public:
+    explicit DrawerWatch(ArmatonView& view) : view(view) {}
+    void piece(const ScenePiece&) override {
+        ++pieces;
+        for (SceneSink* sink : view.sinks) drawerAttached += sink == &view.drawer;
+        sinkCount = view.sinks.size();
+    }
+    ArmatonView& view;
+    int pieces = 0, drawerAttached = 0;
+    size_t sinkCount = 0;
+};
+
 TEST_F(SceneSinkTest, AtStartTheOpenGlDrawerIsTheOnlySink) {
-    ASSERT_EQ(sceneSinks().size(), 1u);
-    EXPECT_EQ(sceneSinks()[0], &glSceneSink());
+    EXPECT_EQ(view->sinks, (SceneSinks{&view->drawer}));
 }
 
 TEST_F(SceneSinkTest, AttachingKeepsOrderAndTwiceIsOnce) {
     Recorder first, second;
-    attachSceneSink(&first);
-    attachSceneSink(&second);
-    attachSceneSink(&first);
-    EXPECT_EQ(sceneSinks(), (std::vector<SceneSink*>{&glSceneSink(), &first, &second}));
-    detachSceneSink(&first);
-    detachSceneSink(&first);  // safe when not attached
-    EXPECT_EQ(sceneSinks(), (std::vector<SceneSink*>{&glSceneSink(), &second}));
-    detachSceneSink(&second);
+    attachSceneSink(view->sinks, &first);
+    attachSceneSink(view->sinks, &second);
+    attachSceneSink(view->sinks, &first);
+    EXPECT_EQ(view->sinks, (SceneSinks{&view->drawer, &first, &second}));
+    detachSceneSink(view->sinks, &first);
+    detachSceneSink(view->sinks, &first);  // safe when not attached
+    EXPECT_EQ(view->sinks, (SceneSinks{&view->drawer, &second}));
+    detachSceneSink(view->sinks, &second);
 }
 
-TEST_F(SceneSinkTest, TheRayFileWriterStandsInTheDrawersPlaceOnlyWhileItsFileIsOpen) {
-    Recorder observer;
-    attachSceneSink(&observer);
-    ASSERT_TRUE(beginRayFile(dir.file("scene.ray").c_str()));
-    ASSERT_EQ(sceneSinks().size(), 2u);
-    EXPECT_NE(sceneSinks()[0], &glSceneSink()) << "the writer, where the drawer was";
-    EXPECT_EQ(sceneSinks()[1], &observer);
-    EXPECT_TRUE(closeRayFile());
-    EXPECT_EQ(sceneSinks(), (std::vector<SceneSink*>{&glSceneSink(), &observer}));
-    detachSceneSink(&observer);
+TEST_F(SceneSinkTest, TheRayFileWriterStandsInTheDrawersPlaceOnlyForTheExportedFrame) {
+    DrawerWatch watch(*view);
+    attachSceneSink(view->sinks, &watch);
+    const TextureStats before = view->drawer.textures.stats();
+    ASSERT_TRUE(windows->exportRayFile(dir.file("scene.ray").c_str()));
+    EXPECT_GT(watch.pieces, 0);
+    EXPECT_EQ(watch.drawerAttached, 0) << "the drawer was handed pieces during the export";
+    EXPECT_EQ(watch.sinkCount, 2u) << "the writer, where the drawer was, and the observer";
+    const TextureStats after = view->drawer.textures.stats();
+    EXPECT_EQ(after.bearReads, before.bearReads) << "nothing drawn, so no image loaded";
+    EXPECT_EQ(after.fishReads, before.fishReads);
+    EXPECT_EQ(view->sinks, (SceneSinks{&view->drawer, &watch}));
+    // The next frame on screen is drawn again.
+    drawFrame();
+    EXPECT_GT(watch.drawerAttached, 0);
+    detachSceneSink(view->sinks, &watch);
 }
 
 TEST_F(SceneSinkTest, DuringARayExportAnObserverSeesEveryRecordInFileOrder) {
     Recorder recorder;
-    attachSceneSink(&recorder);
+    attachSceneSink(view->sinks, &recorder);
     const std::vector<RayRecord> records = parseRayRecords(exportRayText(dir.file("scene.ray")));
-    detachSceneSink(&recorder);
+    detachSceneSink(view->sinks, &recorder);
     ASSERT_FALSE(records.empty());
     ASSERT_EQ(recorder.pieces.size(), records.size());
     for (size_t i = 0; i < records.size(); ++i) expectSamePiece(recorder.pieces[i], records[i], i);
@@ -150,51 +170,50 @@ TEST_F(SceneSinkTest, DuringARayExportAnObserverSeesEveryRecordInFileOrder) {
 TEST_F(SceneSinkTest, AnOnScreenFrameHandsOnTheSamePiecesAsTheRayExportOfThatPose) {
     const std::vector<RayRecord> records = parseRayRecords(exportRayText(dir.file("scene.ray")));
     Recorder recorder;
-    attachSceneSink(&recorder);
+    attachSceneSink(view->sinks, &recorder);
     drawFrame();
-    detachSceneSink(&recorder);
+    detachSceneSink(view->sinks, &recorder);
     ASSERT_EQ(recorder.pieces.size(), records.size());
     for (size_t i = 0; i < records.size(); ++i) expectSamePiece(recorder.pieces[i], records[i], i);
 }
 
-TEST_F(SceneSinkTest, TexturedPiecesNameTheirImageAndMarkEachReload) {
+TEST_F(SceneSinkTest, TexturedPiecesNameTheirImageAndTheDrawerReloadsAtEachSwitch) {
     drawFrame();  // the fish's image is bound at the end of a frame
+    ASSERT_TRUE(view->drawer.textures.stats().fishTextureBound);
     Recorder recorder;
-    attachSceneSink(&recorder);
-    const long bearReadsBefore = textureStats().bearReads;
-    const long fishReadsBefore = textureStats().fishReads;
+    attachSceneSink(view->sinks, &recorder);
+    const TextureStats before = view->drawer.textures.stats();
     drawFrame();
-    detachSceneSink(&recorder);
+    detachSceneSink(view->sinks, &recorder);
+    const TextureStats after = view->drawer.textures.stats();
 
-    std::string current;  // the image bound so far
-    int reloads = 0, bearPieces = 0, fishPieces = 0;
+    std::string current = "fish.bmp";  // the image bound so far
+    int switches = 0, bearPieces = 0, fishPieces = 0;
     for (size_t i = 0; i < recorder.pieces.size(); ++i) {
         const Seen& seen = recorder.pieces[i];
         SCOPED_TRACE("piece " + std::to_string(i));
-        if (seen.texture.empty()) {
-            EXPECT_FALSE(seen.textureReloaded);
-            continue;
-        }
+        if (seen.texture.empty()) continue;
         EXPECT_TRUE(seen.texture == "bear.bmp" || seen.texture == "fish.bmp") << seen.texture;
         EXPECT_TRUE(seen.shape == PieceShape::Sphere || seen.shape == PieceShape::Cylinder);
-        // Exactly the switches from one image to the other reload.
-        EXPECT_EQ(seen.textureReloaded, seen.texture != current);
-        reloads += seen.textureReloaded;
+        switches += seen.texture != current;
         current = seen.texture;
         (seen.texture == "bear.bmp" ? bearPieces : fishPieces) += 1;
     }
     EXPECT_GT(bearPieces, 0);
     EXPECT_GT(fishPieces, 0);
-    EXPECT_EQ(reloads, (textureStats().bearReads - bearReadsBefore) + (textureStats().fishReads - fishReadsBefore));
+    // Exactly the switches from one image to the other read a file: the bear's once, the fish's once.
+    EXPECT_EQ(switches, 2);
+    EXPECT_EQ(after.bearReads - before.bearReads, 1);
+    EXPECT_EQ(after.fishReads - before.fishReads, 1);
 }
 
 TEST_F(SceneSinkTest, ADetachedSinkHearsNothingMore) {
     Recorder recorder;
-    attachSceneSink(&recorder);
+    attachSceneSink(view->sinks, &recorder);
     drawFrame();
     const size_t seen = recorder.pieces.size();
     EXPECT_GT(seen, 0u);
-    detachSceneSink(&recorder);
+    detachSceneSink(view->sinks, &recorder);
     drawFrame();
     EXPECT_EQ(recorder.pieces.size(), seen);
 }
@@ -203,12 +222,11 @@ TEST_F(SceneSinkTest, WithoutTheOpenGlDrawerTheSceneIsWalkedButNothingIsDrawn) {
     drawFrame();
     const std::vector<unsigned char> drawn = backBuffer();
     Recorder recorder;
-    attachSceneSink(&recorder);
-    detachSceneSink(&glSceneSink());
+    attachSceneSink(view->sinks, &recorder);
+    detachSceneSink(view->sinks, &view->drawer);
     drawFrame();
     const std::vector<unsigned char> cleared = backBuffer();
-    attachSceneSink(&glSceneSink());
-    detachSceneSink(&recorder);
+    view->sinks = SceneSinks{&view->drawer};
 
     EXPECT_GT(recorder.pieces.size(), 0u);
     EXPECT_NE(drawn, cleared);

@@ -1,9 +1,10 @@
-// Textures: when the images are read, what stays alive, the texture settings,
-// rows without skew, the untextured fallback and its one message, and the
-// pixels a textured primitive puts on screen.
+// Textures: when a view's drawer reads the images, what stays alive, the
+// texture settings, rows without skew, the untextured fallback and its one
+// message, and the pixels a textured primitive puts on screen.
 #include "draw/DrawState.h"
-#include "draw/Primitives.h"
+#include "draw/GlSceneSink.h"
 #include "draw/RayFile.h"
+#include "draw/SceneBuilder.h"
 #include "draw/Textures.h"
 #include "image/Bmp.h"
 #include "support/GlTestWindow.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,7 @@ protected:
         window.showAndMakeCurrent();
         ASSERT_EQ(getcwd(previous, sizeof previous), previous);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        resetTextures();
-        setDrawMode(Normal);
-        setQuality(Poor);
+        drawer.state.quality = Poor;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-2, 2, -2, 2, -10, 10);
@@ -45,10 +45,24 @@ protected:
         glColor3f(1, 1, 1);
     }
     void TearDown() override {
-        closeRayFile();
-        resetTextures();
+        drawer.textures.reset();
         ASSERT_EQ(chdir(previous), 0);
     }
+    // The primitives, each one piece handed to the drawer at the identity.
+    void draw(const std::function<void(SceneBuilder&)>& shape) {
+        SceneBuilder builder(sinks, Matrix4());
+        shape(builder);
+    }
+    void drawFishSphere(double r) { draw([r](SceneBuilder& f) { f.drawFishSphere(r); }); }
+    void drawBearSphere(double r) { draw([r](SceneBuilder& f) { f.drawBearSphere(r); }); }
+    void drawSphere(double r) { draw([r](SceneBuilder& f) { f.drawSphere(r); }); }
+    void drawFishCylinder(double h, double r1, double r2) {
+        draw([=](SceneBuilder& f) { f.drawFishCylinder(h, r1, r2); });
+    }
+    void drawBearCylinder(double h, double r1, double r2) {
+        draw([=](SceneBuilder& f) { f.drawBearCylinder(h, r1, r2); });
+    }
+    TextureStats textureStats() const { return drawer.textures.stats(); }
     void writeImage(const char* name, int w, int h, const std::vector<unsigned char>& pixels) {
         ASSERT_TRUE(writeBMP(dir.file(name).c_str(), w, h, pixels.data()));
     }
@@ -65,6 +79,8 @@ protected:
     unsigned char centreBlue() { return window.readBackBuffer()[(32 * 64 + 32) * 3 + 2]; }
 
     GlTestWindow window{64, 64};
+    GlSceneSink drawer;
+    SceneSinks sinks{&drawer};
     TempDir dir;
     char previous[4096];
 };
@@ -149,7 +165,8 @@ TEST_F(TexturesTest, RowsWhoseLengthIsNoMultipleOfFourLoadWithoutSkew) {
                                          static_cast<unsigned char>(200 - 30 * i),
                                          static_cast<unsigned char>(i * i)});
         writeImage("fish.bmp", size.w, size.h, pixels);
-        loadFishTexture();
+        drawer.textures.reset();  // so that the next bind loads the new file
+        ASSERT_TRUE(drawer.textures.bind(PieceTexture::Fish));
         std::vector<unsigned char> level0(pixels.size(), 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, level0.data());
@@ -217,17 +234,25 @@ TEST_F(TexturesTest, AChangedFileShowsAtTheNextSwitch) {
     EXPECT_LT(pixels[(32 * 64 + 32) * 3 + 2], 30);
 }
 
-TEST_F(TexturesTest, WithARayFileOpenTheImageIsStillLoadedButNothingDrawn) {
+// The ray file's writer stands where the drawer stood: the pieces of an
+// export reach no OpenGL, so no image is read and nothing is drawn.
+TEST_F(TexturesTest, DuringARayExportNoImageIsReadAndNothingIsDrawn) {
     writeBothImages();
     drawFishSphere(1);
-    ASSERT_TRUE(openRayFile(dir.file("scene.ray").c_str()));
+    RayFileWriter writer;
+    ASSERT_TRUE(writer.open(dir.file("scene.ray").c_str()));
     glClear(GL_COLOR_BUFFER_BIT);
-    drawBearCylinder(1, 0.2, 0.1);
-    EXPECT_TRUE(closeRayFile());
-    EXPECT_EQ(textureStats().bearReads, 1);
-    EXPECT_TRUE(textureStats().bearTextureBound);
+    {
+        SceneSinkSwap swap(sinks, drawer, writer);
+        drawBearCylinder(1, 0.2, 0.1);
+    }
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(textureStats().bearReads, 0);
+    EXPECT_TRUE(textureStats().fishTextureBound);
     EXPECT_EQ(centreRed(), 0);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_NE(readFileText(dir.file("scene.ray")).find("cone { height=1.000000; bottom_radius=0.200000; top_radius=0.100000;"),
+              std::string::npos);
 }
 
 TEST_F(TexturesTest, ADirectoryNamedLikeTheImageIsTreatedAsMissing) {

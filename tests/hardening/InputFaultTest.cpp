@@ -51,13 +51,13 @@ class BadInput : public ::testing::Test {
 protected:
     void SetUp() override {
         windows = &showApplication();
-        animating = false;
+        windows->view->animation.running = false;
         ASSERT_EQ(getcwd(previous, sizeof previous), previous);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         ASSERT_TRUE(writeBytes("bear.bmp", readBytes(asset("bear.bmp"))));
         ASSERT_TRUE(writeBytes("fish.bmp", readBytes(asset("fish.bmp"))));
         windows->view->make_current();
-        resetTextures();
+        windows->view->drawer.textures.reset();
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
         // The reference picture is that of the saved initial pose: a position
         // file keeps six decimals, so the camera's default azimuth (pi in
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         windows->view->make_current();
-        resetTextures();
+        windows->view->drawer.textures.reset();
         ASSERT_EQ(chdir(previous), 0);
     }
 
@@ -162,7 +162,7 @@ TEST_P(DamagedTexture, DrawsTheBearUntexturedReportsItOnceAndRecovers) {
     for (int frame = 0; frame < 3; ++frame) picture = drawChecked();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), TextureLine) << "one line for the streak of failed reads";
 
-    const TextureStats stats = textureStats();
+    const TextureStats stats = windows->view->drawer.textures.stats();
     EXPECT_EQ(stats.bearTexture, 0u);
     EXPECT_FALSE(stats.bearPixelsAlive);
     EXPECT_NE(stats.fishTexture, 0u) << "the fish keeps its texture";
@@ -179,7 +179,7 @@ TEST_P(DamagedTexture, DrawsTheBearUntexturedReportsItOnceAndRecovers) {
     }
     ASSERT_TRUE(writeBytes("bear.bmp", readBytes(asset("bear.bmp"))));
     EXPECT_TRUE(drawChecked() == initialPicture);
-    EXPECT_NE(textureStats().bearTexture, 0u);
+    EXPECT_NE(windows->view->drawer.textures.stats().bearTexture, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, DamagedTexture, ::testing::ValuesIn(damagedImages),

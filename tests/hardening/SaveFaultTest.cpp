@@ -136,7 +136,7 @@ class SaveFault : public ::testing::TestWithParam<std::tuple<SaveCommand, Fault>
 protected:
     void SetUp() override {
         windows = &showApplication();
-        animating = false;
+        windows->view->animation.running = false;
         autoDismissDialogs();
     }
     // Runs the command and checks what the user is told.

@@ -133,25 +133,26 @@ protected:
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         ASSERT_TRUE(writeSmall("bear.bmp"));
         ASSERT_TRUE(writeSmall("fish.bmp"));
-        windows->view->make_current();
-        resetTextures();
+        ArmatonView& view = *windows->view;
+        view.make_current();
+        view.drawer.textures.reset();
         ArmatonApplication::instance().animationEnabled = true;
-        animating = true;
+        view.animation.running = true;
         // The view draws once it is exposed: wait for its first frame (bounded).
-        const int before = frameCounter;
-        for (int i = 0; i < 500 && frameCounter == before; ++i) {
-            windows->view->redraw();
+        const int before = view.animation.frame;
+        for (int i = 0; i < 500 && view.animation.frame == before; ++i) {
+            view.redraw();
             Fl::wait(0.01);
         }
-        ASSERT_NE(frameCounter, before) << "the view never drew";
-        windows->view->make_current();
-        resetTextures();
+        ASSERT_NE(view.animation.frame, before) << "the view never drew";
+        view.make_current();
+        view.drawer.textures.reset();
     }
     void TearDown() override {
-        windows->view->make_current();
-        resetTextures();
-        setQuality(Medium);
-        setDrawMode(Normal);
+        ArmatonView& view = *windows->view;
+        view.make_current();
+        view.drawer.textures.reset();
+        view.drawState().reset();
         ArmatonApplication::instance().animationEnabled = false;
         ASSERT_EQ(chdir(previous), 0);
     }
@@ -175,7 +176,7 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
     int mostAlive = 0;
     long long warm = -1, peak = 0, final = 0;
     long long lastRoundFloor = -1;  // lowest sample in the last round of file changes
-    const int firstFrame = frameCounter;
+    const int firstFrame = view.animation.frame;
 
     ::testing::internal::CaptureStderr();
     for (int draw = 1; draw <= Draws; ++draw) {
@@ -188,17 +189,17 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
             bearReadable = change.bearReadable;
         }
         // Mostly the cheapest drawing, with every mode and quality now and then.
-        setQuality(draw % 50 == 0 ? High : draw % 10 == 0 ? Medium : Poor);
-        setDrawMode(draw % 7 == 0 ? Wireframe : draw % 11 == 0 ? FlatShaded : Normal);
+        view.drawState().quality = draw % 50 == 0 ? High : draw % 10 == 0 ? Medium : Poor;
+        view.drawState().drawMode = draw % 7 == 0 ? Wireframe : draw % 11 == 0 ? FlatShaded : Normal;
         // As the program draws a frame: a redraw request, then the toolkit's
         // flush draws the view and swaps its buffers.
-        const int frame = frameCounter;
+        const int frame = view.animation.frame;
         view.redraw();
         Fl::flush();
-        ASSERT_EQ(frameCounter, frame + 1) << "draw " << draw << " was not drawn";
+        ASSERT_EQ(view.animation.frame, frame + 1) << "draw " << draw << " was not drawn";
         view.make_current();
 
-        const TextureStats stats = textureStats();
+        const TextureStats stats = view.drawer.textures.stats();
         ASSERT_EQ(stats.fishTexture != 0, fishReadable) << "draw " << draw;
         ASSERT_EQ(stats.bearTexture != 0, bearReadable) << "draw " << draw;
         ASSERT_EQ(stats.fishPixelsAlive, fishReadable) << "draw " << draw;
@@ -236,10 +237,10 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
     const std::string reports = ::testing::internal::GetCapturedStderr();
 
     // Two reads a draw: the model switches between the images every frame.
-    const TextureStats stats = textureStats();
+    const TextureStats stats = view.drawer.textures.stats();
     EXPECT_EQ(stats.fishReads, Draws);
     EXPECT_EQ(stats.bearReads, Draws);
-    EXPECT_EQ(frameCounter - firstFrame, Draws) << "the animation advanced once per draw";
+    EXPECT_EQ(view.animation.frame - firstFrame, Draws) << "the animation advanced once per draw";
     size_t lines = 0;
     for (size_t at = reports.find("Texture: couldn't read "); at != std::string::npos;
          at = reports.find("Texture: couldn't read ", at + 1))

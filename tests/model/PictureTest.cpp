@@ -29,7 +29,7 @@ class Picture : public ::testing::Test {
 protected:
     void SetUp() override {
         windows = &showApplication();
-        animating = false;
+        windows->view->animation.running = false;
         ASSERT_EQ(windows->view->w(), Width);
         ASSERT_EQ(windows->view->h(), Height);
     }
@@ -88,7 +88,7 @@ TEST_F(Picture, EachDrawingModeAndQualityChangesThePicture) {
     };
     std::vector<Choice> choices = {{8, {}}, {9, {}}, {10, {}}, {8, {}}, {11, {}}, {13, {}}, {14, {}}};
     for (Choice& choice : choices) {
-        menuTable[choice.item].do_callback(windows->menuBar);
+        windows->menuTable[choice.item].do_callback(windows->menuBar);
         choice.picture = capture();
     }
     // Normal, Flat Shaded and Wireframe differ from one another.
@@ -107,8 +107,8 @@ TEST_F(Picture, TheInitialPictureIsTheSameFrameAfterFrameWithTheAnimationOff) {
     const std::vector<unsigned char> first = capture();
     const std::vector<unsigned char> second = capture();
     EXPECT_EQ(first, second);
-    animating = true;
-    frameCounter = 0;
+    windows->view->animation.running = true;
+    windows->view->animation.frame = 0;
     const std::vector<unsigned char> animated = capture();
     EXPECT_GT(differingFraction(first, animated), 0.01);
 }

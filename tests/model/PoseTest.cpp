@@ -5,10 +5,9 @@
 #include "model/Controls.h"
 #include "model/Pose.h"
 #include "model/Scene.h"
-#include "support/GlTestWindow.h"
 #include "support/TempDir.h"
+#include "view/BearFishModel.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -56,20 +55,13 @@ TEST(Pose, EqualityIsExactToTheBit) {
 }
 
 TEST(Pose, TheModelDrawsFromThePoseItIsGivenWithoutAnyWidget) {
-    // The scene's ray records for two poses, through PoseControls alone.
-    GlTestWindow window;
-    window.showAndMakeCurrent();
-    animating = false;  // a still pose: every draw places the pieces alike
+    // The scene's ray records for two poses, from the poses alone.
     TempDir dir;
     auto exportScene = [&](const Pose& pose, const std::string& name) {
-        const PoseControls controls(pose);
-        setControlSource(&controls);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        EXPECT_TRUE(beginRayFile(dir.file(name).c_str()));
-        drawBearFishScene();
-        EXPECT_TRUE(closeRayFile());
-        setControlSource(nullptr);
+        RayFileWriter writer;
+        EXPECT_TRUE(writer.open(dir.file(name).c_str()));
+        drawBearFishScene(pose, AnimationState{}, Matrix4(), SceneSinks{&writer});
+        EXPECT_TRUE(writer.commit());
         return readFileText(dir.file(name));
     };
     Pose moved = Pose::initial();
@@ -79,10 +71,22 @@ TEST(Pose, TheModelDrawsFromThePoseItIsGivenWithoutAnyWidget) {
     const std::string fishMoved = exportScene(moved, "moved.ray");
     EXPECT_EQ(initial, again);
     EXPECT_NE(initial, fishMoved);
-    // Without a source the model reads the initial values.
-    glLoadIdentity();
-    ASSERT_TRUE(beginRayFile(dir.file("none.ray").c_str()));
-    drawBearFishScene();
-    ASSERT_TRUE(closeRayFile());
-    EXPECT_EQ(readFileText(dir.file("none.ray")), initial);
+
+    // A view draws what its control source holds; without one, the initial values.
+    BearFishModel view(0, 0, 340, 296, nullptr);
+    view.animation.running = false;
+    auto viewScene = [&](const std::string& name) {
+        RayFileWriter writer;
+        EXPECT_TRUE(writer.open(dir.file(name).c_str()));
+        view.drawScene(SceneSinks{&writer}, Matrix4());
+        EXPECT_TRUE(writer.commit());
+        return readFileText(dir.file(name));
+    };
+    ASSERT_EQ(view.controls, nullptr);
+    EXPECT_TRUE(view.pose() == Pose::initial());
+    EXPECT_EQ(viewScene("none.ray"), initial);
+    const PoseControls controls(moved);
+    view.controls = &controls;
+    EXPECT_EQ(view.pose().controls[FishXPosition], 3);
+    EXPECT_EQ(viewScene("controls.ray"), fishMoved);
 }

@@ -4,19 +4,12 @@
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "app/FileChooser.h"
-#include "draw/DrawState.h"
-#include "draw/SceneSink.h"
-#include "draw/Textures.h"
-#include "model/Animation.h"
 #include "model/Controls.h"
-#include "support/GlTestWindow.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
 #include "view/BearFishModel.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Browser.H>
-#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
@@ -25,17 +18,6 @@ namespace {
 ControlSpec testControls[ControlCount];
 
 bool initialised() { return ArmatonApplication::instance().getNumControls() != -1; }
-
-// A radio item of the View menu, set as the only one of its group.
-void markRadio(const char* label) {
-    for (Fl_Menu_Item* item = menuTable; ; ++item) {
-        if (!item->label() && !(item + 1)->label()) break;
-        if (item->label() && std::string(item->label()) == label) {
-            item->setonly();
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -65,58 +47,21 @@ ArmatonWindows& showApplication() {
 }
 
 void resetViewer() {
-    Fl::remove_timeout(animationTick);  // a test that ran the event loop leaves it registered
-    // Undo and Redo greyed out, as at start, even with no application to clear its history.
-    for (Fl_Menu_Item* item : {undoItem, redoItems[0], redoItems[1]})
-        if (item) item->deactivate();
-    resetFileChooser();
-    DrawState::instance().reset();
-    for (SceneSink* sink : std::vector<SceneSink*>(sceneSinks()))
-        if (sink != &glSceneSink()) detachSceneSink(sink);
-    if (sceneSinks().empty()) attachSceneSink(&glSceneSink());
-    animating = true;
-    frameCounter = 0;
-    if (!initialised() || !ArmatonApplication::instance().getWindows()->view->shown()) {
-        // No window of ours holds a GL context now: textures made in an
-        // earlier one went with it.
-        forgetTextures();
-        if (!initialised()) return;
-    }
-
+    resetFileChooser();  // the program's one chooser, which is not the viewer's
+    if (!initialised()) return;
     ArmatonApplication& app = ArmatonApplication::instance();
     ArmatonWindows& windows = *app.getWindows();
-    if (windows.modelWindow->w() != 340 || windows.modelWindow->h() != 296 || windows.mainWindow->w() != 395 ||
-        windows.mainWindow->h() != 326) {
-        windows.mainWindow->size(395, 326);
-        windows.modelWindow->size(340, 296);
-        // Let the window system resize the windows (and the GL drawable)
-        // before anything is drawn at the new size.
+    const bool resized = windows.modelWindow->w() != 340 || windows.modelWindow->h() != 296 ||
+                         windows.mainWindow->w() != 395 || windows.mainWindow->h() != 326;
+    app.reset();
+    // Let the window system resize the windows (and the GL drawable) before
+    // anything is drawn at the new size.
+    if (resized)
         for (int i = 0; i < 20; ++i) Fl::wait(0.01);
-    }
-    setControlSource(&app);  // a test that drew a Pose of its own may have left none
-    app.applyPose(Pose::initial());
-    app.clearHistory();  // and Undo and Redo greyed out again
-    app.animationEnabled = false;
-    animateEnableItem->clear();
-    markRadio("Normal");
-    markRadio("Medium Quality");
-    windows.controlBrowser->deselect();
-    for (int i = 0; i < app.getNumControls(); ++i) app.hideControl(i);
-    if (windows.view->shown()) {
-        windows.view->make_current();
-        resetTextures();  // in the context the textures were made in
-    }
 }
 
 std::string exportRayText(const std::string& path) {
     ArmatonWindows& windows = showApplication();
     EXPECT_TRUE(windows.exportRayFile(path.c_str()));
     return readFileText(path);
-}
-
-std::vector<RayRecord> parseRayRecords(const std::string& text) {
-    std::vector<RayRecord> records;
-    std::string error;
-    if (!parseRayFile(text, records, error)) ADD_FAILURE() << "ray file: " << error;
-    return records;
 }

@@ -1,10 +1,12 @@
 // Test support: the real application, initialised with the real control
 // table and the bear-and-fish model, and brought back to the state of a
 // freshly started viewer by resetViewer() (tests share one process when a
-// binary runs whole).
+// binary runs whole). Making a fresh application for each test would be
+// simpler still, but showing its windows and drawing its first frame takes
+// about 0.4 s under Xvfb, against 0.1 ms for the reset.
 #pragma once
 
-#include "draw/RayFile.h"  // for: RayRecord
+#include "support/RayRecords.h"  // for: parseRayRecords()
 
 #include <string>
 #include <vector>
@@ -15,18 +17,11 @@ class ArmatonView;
 ArmatonWindows& initApplication();  // idempotent: initialises the application when it is not
 ArmatonWindows& showApplication();  // initialised, both windows shown, view's context current
 
-// Everything a test may have changed, back to a freshly started viewer's: the
-// sliders as the model's control source, the initial pose and default camera
-// with nothing to undo or redo (Undo and Redo greyed out), mode Normal and
-// quality Medium with their menu marks, the starting material, the animation
-// off with its flag and counter as at start, no texture loaded, no sink but
-// the OpenGL drawer, no controls shown, no file chooser opened yet. Works
-// whether or not the application is initialised.
+// Everything a test may have changed, back to a freshly started viewer's:
+// the application's reset() (its timer, pose, history, windows, menus and
+// view), the windows' first sizes, and the program's file chooser as before
+// its first use. Works whether or not the application is initialised.
 void resetViewer();
 
 // Exports the current scene to a ray file in `path` and returns its text.
 std::string exportRayText(const std::string& path);
-
-// The records of a ray file's text, read by the program's own reader. Fails
-// the current test on text it cannot parse.
-std::vector<RayRecord> parseRayRecords(const std::string& text);

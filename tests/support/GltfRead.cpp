@@ -14,12 +14,12 @@ bool keepImageBytes(tinygltf::Image*, const int, std::string*, std::string*, int
     return true;
 }
 
-Matrix4 fromTrs(const std::vector<double>& t, const std::vector<double>& q, const std::vector<double>& s) {
+GltfMatrix fromTrs(const std::vector<double>& t, const std::vector<double>& q, const std::vector<double>& s) {
     const double x = q[0], y = q[1], z = q[2], w = q[3];
     const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
                             {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
                             {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
-    Matrix4 m{};
+    GltfMatrix m{};
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row) m[4 * c + row] = r[row][c] * s[c];
     for (int row = 0; row < 3; ++row) m[12 + row] = t[row];
@@ -75,9 +75,9 @@ int findNode(const tinygltf::Model& model, const std::string& name) {
     return -1;
 }
 
-Matrix4 nodeWorld(const tinygltf::Model& model, int node, int sample) {
+GltfMatrix nodeWorld(const tinygltf::Model& model, int node, int sample) {
     const std::vector<int> parents = nodeParents(model);
-    Matrix4 world{};
+    GltfMatrix world{};
     for (int i = 0; i < 4; ++i) world[5 * static_cast<size_t>(i)] = 1;
     for (int n = node; n >= 0; n = parents[static_cast<size_t>(n)]) {
         const tinygltf::Node& x = model.nodes[static_cast<size_t>(n)];
@@ -101,8 +101,8 @@ Matrix4 nodeWorld(const tinygltf::Model& model, int node, int sample) {
     return world;
 }
 
-Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 m{};
+GltfMatrix multiply(const GltfMatrix& a, const GltfMatrix& b) {
+    GltfMatrix m{};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             double sum = 0;
@@ -112,8 +112,8 @@ Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
     return m;
 }
 
-Matrix4 invertRigid(const Matrix4& m) {
-    Matrix4 x{};
+GltfMatrix invertRigid(const GltfMatrix& m) {
+    GltfMatrix x{};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) x[static_cast<size_t>(4 * c + r)] = m[static_cast<size_t>(4 * r + c)];
     for (int r = 0; r < 3; ++r)
@@ -123,13 +123,13 @@ Matrix4 invertRigid(const Matrix4& m) {
     return x;
 }
 
-Matrix4 toMatrix(const double* m) {
-    Matrix4 x{};
+GltfMatrix toMatrix(const double* m) {
+    GltfMatrix x{};
     for (size_t i = 0; i < 16; ++i) x[i] = m[i];
     return x;
 }
 
-double maxDifference(const Matrix4& a, const Matrix4& b) {
+double maxDifference(const GltfMatrix& a, const GltfMatrix& b) {
     double d = 0;
     for (size_t i = 0; i < 16; ++i) d = std::max(d, std::fabs(a[i] - b[i]));
     return d;

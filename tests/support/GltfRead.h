@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using Matrix4 = std::array<double, 16>;  // column-major, as GL's
+using GltfMatrix = std::array<double, 16>;  // column-major, as GL's
 
 // Reads a .glb; fails the current test (and returns false) when it cannot.
 bool readGlb(const std::string& path, tinygltf::Model& model);
@@ -22,9 +22,9 @@ int findNode(const tinygltf::Model& model, const std::string& name);  // -1 when
 
 // The node's world matrix from its placement and its parents'. With
 // `sample` >= 0, each animated part is the animation's sample of that index.
-Matrix4 nodeWorld(const tinygltf::Model& model, int node, int sample = -1);
+GltfMatrix nodeWorld(const tinygltf::Model& model, int node, int sample = -1);
 
-Matrix4 multiply(const Matrix4& a, const Matrix4& b);
-Matrix4 invertRigid(const Matrix4& m);  // a rotation and translation
-Matrix4 toMatrix(const double* columnMajor);
-double maxDifference(const Matrix4& a, const Matrix4& b);
+GltfMatrix multiply(const GltfMatrix& a, const GltfMatrix& b);
+GltfMatrix invertRigid(const GltfMatrix& m);  // a rotation and translation
+GltfMatrix toMatrix(const double* columnMajor);
+double maxDifference(const GltfMatrix& a, const GltfMatrix& b);

@@ -1,14 +1,13 @@
 // Ray files: the header, every primitive's exact record, the warning line on
-// each open, and the failure paths (no file, unwritable, full disk).
-#include "draw/DrawState.h"
-#include "draw/Primitives.h"
+// each open of the process-wide file, and the failure paths (no file,
+// unwritable, full disk). The writer is a scene sink that needs no display
+// and no OpenGL: these tests run in a program linked to neither.
 #include "draw/RayFile.h"
-#include "draw/Textures.h"
-#include "support/GlTestWindow.h"
+#include "draw/SceneBuilder.h"
 #include "support/TempDir.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -23,8 +22,8 @@ const char* const header =
     "\n";
 
 // A quarter turn about z, then a move to (1, 2, 3): rows
-// (0,-1,0,1), (1,0,0,2), (0,0,1,3), (0,0,0,1). GL takes columns.
-const double knownModelview[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+// (0,-1,0,1), (1,0,0,2), (0,0,1,3), (0,0,0,1), given by columns.
+const double knownPlacement[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
 
 const char* const knownTransform =
     "transform(\n"
@@ -39,30 +38,30 @@ const char* const orangeMaterial =
     "    ambient=(1.000000,0.500000,0.000000);\n"
     "}\n";
 
+using Draw = std::function<void(SceneBuilder&)>;
+
 class RayFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window.showAndMakeCurrent();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(knownModelview);
-        setDrawMode(Normal);
-        setAmbientColor(0, 0, 0);
-        setDiffuseColor(1, 0.5f, 0);
-        path = dir.file("scene.ray");
-    }
+    void SetUp() override { path = dir.file("scene.ray"); }
     void TearDown() override { closeRayFile(); }
 
-    // Opens the file, runs `draw`, closes it and returns the text after the header.
-    std::string recordOf(void (*draw)()) {
-        EXPECT_TRUE(openRayFile(path.c_str()));
-        draw();
-        EXPECT_TRUE(closeRayFile());
+    // Opens the file, draws with a builder whose base is `base` and whose
+    // material is ambient (0, 0, 0) and diffuse (1, 0.5, 0), commits and
+    // returns the text after the header.
+    std::string recordOf(const Draw& draw, const Matrix4& base = Matrix4::fromColumnMajor(knownPlacement)) {
+        RayFileWriter writer;
+        EXPECT_TRUE(writer.open(path.c_str()));
+        const SceneSinks sinks{&writer};
+        SceneBuilder builder(sinks, base);
+        builder.setAmbientColor(0, 0, 0);
+        builder.setDiffuseColor(1, 0.5f, 0);
+        draw(builder);
+        EXPECT_TRUE(writer.commit());
         const std::string text = readFileText(path);
         EXPECT_EQ(text.substr(0, std::string(header).size()), header);
         return text.substr(std::string(header).size());
     }
 
-    GlTestWindow window;
     TempDir dir;
     std::string path;
 };
@@ -70,6 +69,8 @@ protected:
 }  // namespace
 
 TEST_F(RayFileTest, ASceneThatDrawsNothingIsTheHeaderAlone) {
+    EXPECT_EQ(recordOf([](SceneBuilder&) {}), "");
+    EXPECT_EQ(readFileText(path), header);
     EXPECT_TRUE(openRayFile(path.c_str()));
     EXPECT_TRUE(rayFileOpen());
     EXPECT_TRUE(closeRayFile());
@@ -90,21 +91,21 @@ TEST_F(RayFileTest, EveryOpenWarnsOnStandardErrorWhateverTheOutcome) {
 TEST_F(RayFileTest, SphereRecordCarriesTheRadiusThreeTimes) {
     const std::string expected = std::string(knownTransform) + "scale(0.500000,0.500000,0.500000,sphere {\n" +
                                  orangeMaterial + "}))\n";
-    EXPECT_EQ(recordOf([] { drawSphere(0.5); }), expected);
+    EXPECT_EQ(recordOf([](SceneBuilder& f) { f.drawSphere(0.5); }), expected);
 }
 
 TEST_F(RayFileTest, BoxRecordScalesTheCentredUnitCube) {
     const std::string expected = std::string(knownTransform) +
                                  "scale(1.000000,-2.000000,3.000000,translate(0.5,0.5,0.5,box {\n" +
                                  orangeMaterial + "})))\n";
-    EXPECT_EQ(recordOf([] { drawBox(1, -2, 3); }), expected);
+    EXPECT_EQ(recordOf([](SceneBuilder& f) { f.drawBox(1, -2, 3); }), expected);
 }
 
 TEST_F(RayFileTest, CylinderRecordIsAConeWithHeightAndBothRadii) {
     const std::string expected = std::string(knownTransform) +
                                  "cone { height=1.000000; bottom_radius=0.500000; top_radius=0.000000;\n" +
                                  orangeMaterial + "})\n";
-    EXPECT_EQ(recordOf([] { drawCylinder(1, 0.5, 0); }), expected);
+    EXPECT_EQ(recordOf([](SceneBuilder& f) { f.drawCylinder(1, 0.5, 0); }), expected);
 }
 
 TEST_F(RayFileTest, TriangleRecordIsAPolymeshOfItsThreePoints) {
@@ -113,36 +114,41 @@ TEST_F(RayFileTest, TriangleRecordIsAPolymeshOfItsThreePoints) {
         "polymesh { points=((0.000000,0.000000,0.000000),(1.000000,0.000000,0.000000),"
         "(0.000000,-1.250000,0.000000)); faces=((0,1,2));\n" +
         orangeMaterial + "})\n";
-    EXPECT_EQ(recordOf([] { drawTriangle(0, 0, 0, 1, 0, 0, 0, -1.25, 0); }), expected);
+    EXPECT_EQ(recordOf([](SceneBuilder& f) { f.drawTriangle(0, 0, 0, 1, 0, 0, 0, -1.25, 0); }), expected);
 }
 
 TEST_F(RayFileTest, TexturedPrimitivesWriteTheUntexturedRecords) {
-    const std::string plain = recordOf([] {
-        drawSphere(0.25);
-        drawCylinder(1, 0.2, 0.1);
+    const std::string plain = recordOf([](SceneBuilder& f) {
+        f.drawSphere(0.25);
+        f.drawCylinder(1, 0.2, 0.1);
     });
-    const std::string textured = recordOf([] {
-        drawFishSphere(0.25);
-        drawBearCylinder(1, 0.2, 0.1);
+    const std::string textured = recordOf([](SceneBuilder& f) {
+        f.drawFishSphere(0.25);
+        f.drawBearCylinder(1, 0.2, 0.1);
     });
     EXPECT_EQ(textured, plain);
 }
 
 TEST_F(RayFileTest, MaterialRepeatsTheDiffuseColourNotTheAmbient) {
-    setAmbientColor(0.9f, 0.9f, 0.9f);
-    setDiffuseColor(0.25f, 0.75f, 0.125f);
-    const std::string text = recordOf([] { drawSphere(1); });
+    const std::string text = recordOf([](SceneBuilder& f) {
+        f.setAmbientColor(0.9f, 0.9f, 0.9f);
+        f.setDiffuseColor(0.25f, 0.75f, 0.125f);
+        f.drawSphere(1);
+    });
     EXPECT_NE(text.find("    diffuse=(0.250000,0.750000,0.125000);\n"
                         "    ambient=(0.250000,0.750000,0.125000);\n"),
               std::string::npos)
         << text;
 }
 
-TEST_F(RayFileTest, RecordsFollowTheModelviewIncludingNegativeAndFractionalValues) {
-    glLoadIdentity();
-    glTranslated(-0.5, 0.25, -20);
-    glScaled(2, 2, 2);
-    const std::string text = recordOf([] { drawSphere(1); });
+TEST_F(RayFileTest, RecordsFollowThePlacementIncludingNegativeAndFractionalValues) {
+    const std::string text = recordOf(
+        [](SceneBuilder& f) {
+            f.translate(-0.5, 0.25, -20);
+            f.scale(2, 2, 2);
+            f.drawSphere(1);
+        },
+        Matrix4());
     EXPECT_EQ(text.substr(0, text.find("scale(")),
               "transform(\n"
               "    (2.000000,0.000000,0.000000,-0.500000),\n"
@@ -153,8 +159,8 @@ TEST_F(RayFileTest, RecordsFollowTheModelviewIncludingNegativeAndFractionalValue
 
 TEST_F(RayFileTest, ExportingAgainReplacesTheFileAndTwoExportsAreIdentical) {
     writeFileText(path, "old content that is longer than nothing\n");
-    const std::string first = recordOf([] { drawSphere(2); });
-    const std::string second = recordOf([] { drawSphere(2); });
+    const std::string first = recordOf([](SceneBuilder& f) { f.drawSphere(2); });
+    const std::string second = recordOf([](SceneBuilder& f) { f.drawSphere(2); });
     EXPECT_EQ(first, second);
     EXPECT_EQ(readFileText(path), std::string(header) + first);
 }
@@ -162,36 +168,18 @@ TEST_F(RayFileTest, ExportingAgainReplacesTheFileAndTwoExportsAreIdentical) {
 TEST_F(RayFileTest, OpeningWhileOpenClosesTheFirstFile) {
     const std::string other = dir.file("other.ray");
     EXPECT_TRUE(openRayFile(path.c_str()));
-    drawSphere(1);
+    writeRayTransform(Matrix4());
     EXPECT_TRUE(openRayFile(other.c_str()));
     EXPECT_TRUE(closeRayFile());
-    EXPECT_NE(readFileText(path).find("sphere"), std::string::npos);
+    EXPECT_NE(readFileText(path).find("transform("), std::string::npos);
     EXPECT_EQ(readFileText(other), header);
 }
 
-TEST_F(RayFileTest, APrimitiveWithAFileOpenDrawsNothingButStillAppliesTheMode) {
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3f(1, 1, 1);
-    setDrawMode(Wireframe);
-    ASSERT_TRUE(openRayFile(path.c_str()));
-    drawSphere(0.5);
-    drawBox(0.5, 0.5, 0.5);
-    drawCylinder(0.5, 0.5, 0.5);
-    drawTriangle(-1, -1, 0, 1, -1, 0, 0, 1, 0);
-    closeRayFile();
-    for (unsigned char byte : window.readBackBuffer()) ASSERT_EQ(byte, 0);
-    GLint polygon[2];
-    glGetIntegerv(GL_POLYGON_MODE, polygon);
-    EXPECT_EQ(polygon[0], GL_LINE);
-}
-
 TEST_F(RayFileTest, AFileThatCannotBeCreatedLeavesNothingOpenAndNothingBehind) {
+    RayFileWriter writer;
+    EXPECT_FALSE(writer.open(dir.file("missing/scene.ray").c_str()));
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_TRUE(writer.commit());  // nothing to commit
     EXPECT_FALSE(openRayFile(dir.file("missing/scene.ray").c_str()));
     EXPECT_FALSE(rayFileOpen());
     EXPECT_TRUE(listFolder(dir.path()).empty());
@@ -199,8 +187,14 @@ TEST_F(RayFileTest, AFileThatCannotBeCreatedLeavesNothingOpenAndNothingBehind) {
 }
 
 TEST_F(RayFileTest, AFullDiskIsReportedWhenTheFileIsClosed) {
+    RayFileWriter writer;
+    ASSERT_TRUE(writer.open("/dev/full"));
+    const SceneSinks sinks{&writer};
+    SceneBuilder(sinks, Matrix4()).drawSphere(1);
+    EXPECT_FALSE(writer.commit());
+    EXPECT_FALSE(writer.isOpen());
     ASSERT_TRUE(openRayFile("/dev/full"));
-    drawSphere(1);
+    writeRayTransform(Matrix4());
     EXPECT_FALSE(closeRayFile());
     EXPECT_FALSE(rayFileOpen());
 }
@@ -214,9 +208,12 @@ TEST_F(RayFileTest, AFailedWriteLeavesTheExistingFileIntactAndNoTemporaryFile) {
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limit{1000, saved.rlim_max};  // a lowered hard limit could not be raised again
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    ASSERT_TRUE(openRayFile(path.c_str()));
-    for (int i = 0; i < 20; ++i) drawSphere(1);
-    const bool closed = closeRayFile();
+    RayFileWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str()));
+    const SceneSinks sinks{&writer};
+    SceneBuilder builder(sinks, Matrix4());
+    for (int i = 0; i < 20; ++i) builder.drawSphere(1);
+    const bool closed = writer.commit();
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(closed);
     EXPECT_EQ(readFileText(path), old);
@@ -224,11 +221,10 @@ TEST_F(RayFileTest, AFailedWriteLeavesTheExistingFileIntactAndNoTemporaryFile) {
 }
 
 TEST(RayFileMisuse, WritingAPieceWithNoFileOpenEndsTheProcessWithMinusOne) {
-    GlTestWindow window;
-    window.showAndMakeCurrent();
-    EXPECT_EXIT(writeRayTransform(), ::testing::ExitedWithCode(255),
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    EXPECT_EXIT(writeRayTransform(Matrix4()), ::testing::ExitedWithCode(255),
                 "No .ray file opened for writing, bailing out.");
-    EXPECT_EXIT(writeRayMaterial(), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT(writeRayMaterial(grey), ::testing::ExitedWithCode(255),
                 "No .ray file opened for writing, bailing out.");
 }
 

@@ -1,20 +1,21 @@
-// The exported scene of the initial pose is the scene's full trace: every
-// piece in drawing order with its shape, size, material and placement,
-// checked against values derived by hand from the figure's construction.
-#include "app/ArmatonApplication.h"
-#include "app/ArmatonWindows.h"
-#include "draw/DrawState.h"
+// The scene's full trace, as a ray file of the initial pose written in the
+// scene's own frame (the camera's viewing transform left out, so a record's
+// transform is the piece's placement in the scene): every piece in drawing
+// order with its shape, size, material and placement, checked against values
+// derived by hand from the figure's construction. Needs no display: the
+// scene is data.
 #include "draw/RayFile.h"
+#include "draw/SceneRecording.h"
 #include "model/Animation.h"
 #include "model/Controls.h"
+#include "model/Figure.h"
 #include "model/Fish.h"
-#include "support/AppFixture.h"
+#include "model/Scene.h"
+#include "support/RayRecords.h"
 #include "support/TempDir.h"
-#include "view/ArmatonView.h"
-#include "view/OrbitCamera.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,41 +27,27 @@ struct Point {
     double x, y, z;
 };
 
+// A still pose: the animated joints follow their own controls.
+const AnimationState Still{false, 0};
+
 class SceneTrace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        windows = &showApplication();
-        animating = false;  // as after the first timer tick with the toggle off
+    // The ray file of the pose in the scene's frame, as text.
+    std::string exportText(const Pose& pose) {
+        const std::string path = dir.file("scene.ray");
+        RayFileWriter writer;
+        EXPECT_TRUE(writer.open(path.c_str()));
+        drawBearFishScene(pose, Still, Matrix4(), SceneSinks{&writer});
+        EXPECT_TRUE(writer.commit());
+        return readFileText(path);
+    }
+    std::vector<RayRecord> exportScene(const Pose& pose = Pose::initial()) {
+        return parseRayRecords(exportText(pose));
     }
 
-    std::vector<RayRecord> exportScene() {
-        const std::string text = exportRayText(dir.file("scene.ray"));
-        return parseRayRecords(text);
-    }
-
-    // The viewing transform the camera puts under every record (GL's columns).
-    void viewingMatrix(double* m) {
-        windows->view->make_current();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        windows->view->camera->applyViewingTransform();
-        glGetDoublev(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
-    }
-
-    // Where a record's local origin lies in the scene: the viewing transform
-    // is rigid, so its inverse is the transposed rotation after the move back.
-    Point sceneOrigin(const RayRecord& record) {
-        double v[16];
-        viewingMatrix(v);
-        const double d[3] = {record.matrix[3] - v[12], record.matrix[7] - v[13], record.matrix[11] - v[14]};
-        // Row r of the view's rotation is (v[r], v[r+4], v[r+8]); its transpose maps back.
-        Point p;
-        p.x = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
-        p.y = v[4] * d[0] + v[5] * d[1] + v[6] * d[2];
-        p.z = v[8] * d[0] + v[9] * d[1] + v[10] * d[2];
-        return p;
+    // Where a record's local origin lies in the scene: its transform's last column.
+    static Point sceneOrigin(const RayRecord& record) {
+        return {record.matrix[3], record.matrix[7], record.matrix[11]};
     }
 
     void expectPoint(const Point& got, double x, double y, double z, const std::string& what) {
@@ -69,10 +56,26 @@ protected:
         EXPECT_NEAR(got.z, z, 1e-4) << what;
     }
 
-    void setControl(ControlId id, double value) { ArmatonApplication::instance().setControlValue(id, value); }
+    static Pose withControl(ControlId id, double value) {
+        Pose pose = Pose::initial();
+        pose.controls[id] = value;
+        return pose;
+    }
 
-    ArmatonWindows* windows = nullptr;
     TempDir dir;
+};
+
+// Counts the placements pushed while a figure draws.
+class Watch : public MatrixStackObserver {
+public:
+    void loaded(const Matrix4&) override {}
+    void multiplied(const Matrix4&) override {}
+    void translated(double, double, double) override {}
+    void rotated(double, double, double, double) override {}
+    void scaled(double, double, double) override {}
+    void pushed() override { deepest = std::max(deepest, ++depth); }
+    void popped() override { --depth; }
+    int depth = 0, deepest = 0;
 };
 
 std::string shapes(const std::vector<RayRecord>& records, size_t from, size_t to) {
@@ -163,9 +166,7 @@ TEST_F(SceneTrace, FishPlacementControlsMoveAndSwingTheFishAboutItsPivot) {
         {FishYPosition, 1, {0, -3, 6}}, {FishZPosition, 1, {0, -4, 5}},  {FishXPosition, 1, {1, -3, 5}},
     };
     for (const auto& c : cases) {
-        setControl(c.id, c.value);
-        const std::vector<RayRecord> records = exportScene();
-        setControl(c.id, 0);
+        const std::vector<RayRecord> records = exportScene(withControl(c.id, c.value));
         ASSERT_EQ(records.size(), 67u);
         expectPoint(sceneOrigin(records[FishCentreSphere]), c.origin.x, c.origin.y, c.origin.z,
                     std::string("control ") + std::to_string(c.id));
@@ -230,59 +231,41 @@ TEST_F(SceneTrace, EveryPieceIsDrawnWithTheBodyColourExceptEyesInnerEarsAndNose)
     }
 }
 
-TEST_F(SceneTrace, TwoExportsWithoutChangesAreIdenticalAndAdvanceTheFrameCounterOnceEach) {
-    const int before = frameCounter;
-    const std::string first = exportRayText(dir.file("a.ray"));
-    EXPECT_EQ(frameCounter, before + 1);
-    const std::string second = exportRayText(dir.file("b.ray"));
-    EXPECT_EQ(frameCounter, before + 2);
-    EXPECT_EQ(first, second);
-}
-
-TEST_F(SceneTrace, OrbitingChangesEveryTransformButNotTheHeader) {
-    const std::string before = exportRayText(dir.file("a.ray"));
-    windows->view->camera->setAzimuth(1.0f);
-    const std::string after = exportRayText(dir.file("b.ray"));
-    const std::vector<RayRecord> a = parseRayRecords(before), b = parseRayRecords(after);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        bool differs = false;
-        for (int e = 0; e < 16; ++e) differs |= a[i].matrix[e] != b[i].matrix[e];
-        EXPECT_TRUE(differs) << "record " << i;
-    }
+TEST_F(SceneTrace, TwoExportsOfOnePoseAreIdentical) {
+    EXPECT_EQ(exportText(Pose::initial()), exportText(Pose::initial()));
 }
 
 TEST_F(SceneTrace, ChainEndDepthFollowsTheScaleFactor) {
     const struct { float scale; int depth; } cases[] = {
         {0.80f, 3}, {0.88f, 3}, {0.89f, 4}, {0.94f, 4}, {0.95f, 5}, {0.96f, 5}, {0.97f, 6}, {0.98f, 7}};
-    ASSERT_TRUE(openRayFile(dir.file("chain.ray").c_str()));
+    SceneRecorder recorder;
+    const SceneSinks sinks{&recorder};
     for (const auto& c : cases) {
-        setControl(FishScaleFactor, c.scale);
-        EXPECT_EQ(drawHeadSegment(0.8, 0.56, 0), c.depth) << c.scale;
-        EXPECT_EQ(drawTailSegment(0.8, 0.56, 0), c.depth) << c.scale;
+        const Pose pose = withControl(FishScaleFactor, c.scale);
+        Figure f(pose, Still, sinks, Matrix4());
+        EXPECT_EQ(drawHeadSegment(f, 0.8, 0.56, 0), c.depth) << c.scale;
+        EXPECT_EQ(drawTailSegment(f, 0.8, 0.56, 0), c.depth) << c.scale;
     }
-    closeRayFile();
 }
 
 TEST_F(SceneTrace, AScaleFactorOfOneOrMoreEndsTheChainAtTheDepthBound) {
+    SceneRecorder recorder;
+    const SceneSinks sinks{&recorder};
     for (double scale : {1.0, 1.5, std::nan(""), 1e30}) {
-        setControl(FishScaleFactor, scale);
-        GLint depthBefore = 0, depthAfter = 0;
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
-        const std::vector<RayRecord> records = exportScene();
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-        EXPECT_EQ(depthAfter, depthBefore);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << scale;
+        const Pose pose = withControl(FishScaleFactor, scale);
+        Watch watch;
+        Figure f(pose, Still, sinks, Matrix4());
+        f.matrix().setObserver(&watch);
+        drawBearFishScene(f);
+        EXPECT_EQ(watch.depth, 0) << "every push has its pop; scale " << scale;
+        EXPECT_GE(watch.deepest, MaxFishChainDepth) << "one placement pushed per level; scale " << scale;
+        EXPECT_EQ(f.matrix().depth(), 1) << scale;
         // Each chain has MaxFishChainDepth levels of a joint and a segment.
+        const std::vector<RayRecord> records = exportScene(pose);
         EXPECT_GT(records.size(), static_cast<size_t>(40 + 4 * MaxFishChainDepth)) << scale;
-        ASSERT_TRUE(openRayFile(dir.file("chain.ray").c_str()));
-        EXPECT_EQ(drawHeadSegment(0.8, 0.56, 0), MaxFishChainDepth) << scale;
-        closeRayFile();
+        Figure chain(pose, Still, sinks, Matrix4());
+        EXPECT_EQ(drawHeadSegment(chain, 0.8, 0.56, 0), MaxFishChainDepth) << scale;
     }
     // A huge or negative segment size changes lengths, not the depth.
-    setControl(FishScaleFactor, 0.8);
-    for (double seg : {1e30, -0.5}) {
-        setControl(FishSegmentSize, seg);
-        EXPECT_EQ(exportScene().size(), 67u) << seg;
-    }
+    for (double seg : {1e30, -0.5}) EXPECT_EQ(exportScene(withControl(FishSegmentSize, seg)).size(), 67u) << seg;
 }

@@ -1,0 +1,16 @@
+# Fails when the test program BINARY needs a library that draws or talks to a
+# display (OpenGL, GLU, the toolkit, X): the code it tests then reaches one.
+execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${BINARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+message(STATUS "${BINARY} needs: ${needed}")
+foreach(library ${needed})
+  if(library MATCHES "lib(GL|GLU|GLX|OpenGL|EGL|fltk[a-z_]*|X11|Xext|xcb)\\.so")
+    message(FATAL_ERROR "${BINARY} needs ${library}")
+  endif()
+endforeach()
+if(NOT needed)
+  message(FATAL_ERROR "no shared libraries listed for ${BINARY}: is it dynamically linked?")
+endif()
