@@ -1,8 +1,10 @@
 // Writes the fuzzers' seed corpora with our own writers: BMPs from writeBMP
 // (several sizes and every row-padding case, plus top-down and larger-header
-// variants made from its output) and position files from formatPosition.
+// variants made from its output), position files from formatPosition and
+// animation files from formatAnimation.
 //
-//   make_fuzz_corpus <corpus-folder>   (writes <folder>/fuzz_bmp, <folder>/fuzz_position)
+//   make_fuzz_corpus <corpus-folder>   (writes <folder>/fuzz_bmp, <folder>/fuzz_position, <folder>/fuzz_animation)
+#include "app/AnimationFile.h"
 #include "app/PositionFile.h"
 #include "image/Bmp.h"
 #include "view/OrbitCamera.h"
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +116,45 @@ bool makePositions(const std::string& dir) {
     return true;
 }
 
+// Animation files of one to five keys: every interpolation, the camera keyed
+// and not, frames at both ends of the range, values large and negative.
+bool makeAnimations(const std::string& dir) {
+    auto pose = [](double base, float elevation) {
+        Pose p = Pose::initial();
+        for (int i = 0; i < ControlCount; ++i) p.controls[i] = base + i * 0.5;
+        p.camera.elevation = elevation;
+        p.camera.azimuth = -elevation * 2;
+        p.camera.lookAt[1] = elevation;
+        return p;
+    };
+    KeyedAnimation twoKeys;
+    twoKeys.setKey(0, Pose::initial(), Interpolation::Smooth);
+    twoKeys.setKey(40, pose(-20, 0.4f), Interpolation::Linear);
+
+    KeyedAnimation cameraKeyed;
+    cameraKeyed.setCameraKeyed(true);
+    cameraKeyed.setKey(0, pose(1, 6.1f), Interpolation::Smooth);
+    cameraKeyed.setKey(20, pose(-3, 0.2f), Interpolation::Step);
+    cameraKeyed.setKey(60, pose(7.25, 1.9f), Interpolation::Linear);
+
+    KeyedAnimation lastFrame;
+    lastFrame.setKey(KeyedAnimation::MaxFrame, pose(0.125, 0.2f), Interpolation::Step);
+
+    KeyedAnimation varied;
+    const int frames[] = {0, 1, 2, 100, 1000};
+    for (int i = 0; i < 5; ++i)
+        varied.setKey(frames[i], pose(i % 2 ? -1e9 : 1e3 * i, 0.5f * i), static_cast<Interpolation>(i % 3));
+
+    const std::pair<const char*, const KeyedAnimation*> seeds[] = {
+        {"two-keys.anim", &twoKeys}, {"camera-keyed.anim", &cameraKeyed},
+        {"last-frame.anim", &lastFrame}, {"varied.anim", &varied}};
+    for (const auto& [name, animation] : seeds) {
+        const std::string text = formatAnimation(*animation);
+        if (!writeFile(dir + "/" + name, std::vector<unsigned char>(text.begin(), text.end()))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +166,9 @@ int main(int argc, char** argv) {
     mkdir(root.c_str(), 0777);
     mkdir((root + "/fuzz_bmp").c_str(), 0777);
     mkdir((root + "/fuzz_position").c_str(), 0777);
-    if (!makeBmps(root + "/fuzz_bmp") || !makePositions(root + "/fuzz_position")) {
+    mkdir((root + "/fuzz_animation").c_str(), 0777);
+    if (!makeBmps(root + "/fuzz_bmp") || !makePositions(root + "/fuzz_position") ||
+        !makeAnimations(root + "/fuzz_animation")) {
         std::fprintf(stderr, "%s: could not write the corpus under %s\n", argv[0], root.c_str());
         return 1;
     }

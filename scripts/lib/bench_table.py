@@ -57,6 +57,7 @@ def main():
     bmp, startup = load(folder, "bmp"), load(folder, "startup")
     animation = load(folder, "animation")
     gltf = load(folder, "gltf")
+    keyframes = load(folder, "keyframes")
 
     goals = []  # (what, measured, goal text, pass)
 
@@ -87,6 +88,17 @@ def main():
     goal("start-up to first frame / minimal FLTK GL", s[0]["ratio"] if s else None, 1.5)
     cycle = runs(gltf, "BM_GltfCycle")
     goal("glTF export of an animation cycle / the same frames as ray files", cycle[0]["ratio"] if cycle else None, 1.0)
+
+    # Keyed animation: scrubbing well under a millisecond; files linear in the keys.
+    poses = {arg(r, "keys"): r for r in runs(keyframes, "BM_PoseAtFrame")}
+    files = {arg(r, "keys"): r for r in runs(keyframes, "BM_AnimationFile")}
+    scrub = poses.get(1000)
+    goal("pose at a frame of a 1,000-key animation, microseconds", scrub and scrub["pose_us"], 10, "{:.2f}")
+    goal("pose at a frame of a 1,000-key animation / copying one Pose", scrub and scrub["vs_copy"], 50, "{:.1f}")
+    small, large = files.get(1000), files.get(10000)
+    for op in ("open", "save"):
+        goal(f"animation file {op}, CPU time per key at 10,000 keys / at 1,000 keys",
+             small and large and large[f"{op}_cpu_us_per_key"] / small[f"{op}_cpu_us_per_key"], 1.5)
 
     # The animation in the real program: the timer asks for 40 frames a
     # second; where a frame costs less than a tick the program must keep up,
@@ -193,6 +205,21 @@ def main():
     if cycle:
         lines.append(f"armaton-export of {cycle[0]['frames']:.0f} animation frames (medians): one glTF file holding "
                      f"the animation {cycle[0]['gltf_s']:.2f} s, one ray file per frame {cycle[0]['ray_s']:.2f} s.")
+        lines.append("")
+
+    if poses or files:
+        lines.append("Keyed animation (`bench_keyframes`, medians): the pose at a frame "
+                     + ", ".join(f"{r['pose_us']:.2f} us with {k:,} keys ({r['vs_copy']:.0f} times copying a Pose, "
+                                 f"{r['copy_ns']:.0f} ns)" for k, r in sorted(poses.items())) + ".")
+        lines.append("")
+        lines.append("| Animation file | MB | Open | Save | Open per key (CPU) | Save per key (CPU) | "
+                     "Open / reading the bytes | Save / writing the bytes |")
+        lines.append("|---|---|---|---|---|---|---|---|")
+        for k, r in sorted(files.items()):
+            lines.append(f"| {k:,} keys | {r['megabytes']:.1f} | {r['open_ms']:.1f} ms | {r['save_ms']:.1f} ms | "
+                         f"{r['open_us_per_key']:.1f} us ({r['open_cpu_us_per_key']:.1f}) | "
+                         f"{r['save_us_per_key']:.1f} us ({r['save_cpu_us_per_key']:.1f}) | {r['open_vs_bytes']:.1f} | "
+                         f"{r['save_vs_bytes']:.1f} |")
         lines.append("")
 
     table = "\n".join(lines)
