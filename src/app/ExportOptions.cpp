@@ -314,8 +314,9 @@ std::string exportUsage(const std::vector<OutputFormat>& formats) {
            "\n"
            "Writes the ray file and/or the picture that Armaton's \"Save Raytracer File\"\n"
            "and \"Save Bitmap File\" would write for each pose file (saved with \"Save\n"
-           "Position File\"), and the PNG picture and glTF scene of its Export menu,\n"
-           "without interaction. No pose file: the initial pose.\n"
+           "Position File\"), the PNG picture and glTF scene of its Export menu, and\n"
+           "a path-traced picture of the pose, without interaction. No pose file: the\n"
+           "initial pose.\n"
            "\n" +
            outputLines +
            optionLine("--size WxH", "picture size in pixels (default 340x296)") +

@@ -4,6 +4,8 @@
 #include "app/OutputFormat.h"
 
 #include "app/ExportOptions.h"
+#include "app/RenderCommands.h"
+#include "render/Look.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -65,6 +67,67 @@ std::unique_ptr<OutputWriter> gltfWriter(const WriterContext& context) {
     return std::make_unique<GltfWriter>(context.options);
 }
 
+constexpr int MaxRenderThreads = 256;
+
+// The usage line of --samples, with the renderer's default.
+const char* renderSamplesUsage() {
+    static const std::string text = "samples per pixel (default " + std::to_string(render::look::DefaultSamples) +
+                                    ", a clean picture)";
+    return text.c_str();
+}
+
+// A path-traced picture of each frame (--samples N, --threads T).
+class RenderWriter : public OutputWriter {
+public:
+    explicit RenderWriter(const ExportOptions& options) {
+        settings.picture.width = options.width;
+        settings.picture.height = options.height;
+        const auto samples = options.formatOptions.find("--samples");
+        if (samples != options.formatOptions.end()) settings.picture.samples = std::stoi(samples->second);
+        const auto threads = options.formatOptions.find("--threads");
+        if (threads != options.formatOptions.end()) settings.picture.threads = std::stoi(threads->second);
+    }
+    CommandResult begin(const std::string& file) override {
+        path = file;
+        return CommandResult();
+    }
+    void add(const ExportFrame& frame) override {
+        result = writeRenderFile(frame.pose, frame.animation, settings, path.c_str());
+    }
+    CommandResult finish() override { return result; }
+    void discard() override {}  // each file is written whole by add()
+
+private:
+    PoseRenderSettings settings;
+    std::string path;
+    CommandResult result;
+};
+
+std::unique_ptr<OutputWriter> renderWriter(const WriterContext& context) {
+    return std::make_unique<RenderWriter>(context.options);
+}
+
+// A whole number in [low, high], digits only.
+bool wholeNumberIn(const std::string& value, long low, long high) {
+    if (value.empty() || value.size() > 9) return false;
+    for (char c : value)
+        if (c < '0' || c > '9') return false;
+    const long n = std::stol(value);
+    return n >= low && n <= high;
+}
+
+bool checkSamples(const std::string& value, std::string& why) {
+    if (wholeNumberIn(value, 1, render::MaxRenderSamples)) return true;
+    why = "expected a whole number of samples per pixel from 1 to " + std::to_string(render::MaxRenderSamples);
+    return false;
+}
+
+bool checkThreads(const std::string& value, std::string& why) {
+    if (wholeNumberIn(value, 0, MaxRenderThreads)) return true;
+    why = "expected a whole number of threads from 0 (one per core) to " + std::to_string(MaxRenderThreads);
+    return false;
+}
+
 CommandResult saveViewAsGltf(ArmatonView& view, const char* path) {
     return writeGltfFile(view, path, view.drawState().quality);  // at the View menu's quality
 }
@@ -102,6 +165,11 @@ const std::vector<OutputFormat>& outputFormats() {
         {"--gltf", "glTF file", Extent::FileForAnimation, false,
          "write the scene as binary glTF 2.0 (.glb); with --frames,\none file holding the animation", {}, gltfWriter,
          {"Export glTF Scene...", "Export glTF Scene", "*.glb", 0, saveViewAsGltf}},
+        {"--render", "rendered picture", Extent::FilePerFrame, false,
+         "write a path-traced picture of the pose as an 8-bit RGB PNG\n(no display needed)",
+         {{"--samples", "N", renderSamplesUsage(), checkSamples},
+          {"--threads", "T", "rendering threads (default 0: one per core)", checkThreads}},
+         renderWriter, {}},
     };
     return formats;
 }

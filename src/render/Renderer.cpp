@@ -3,6 +3,8 @@
 // under a lock at the end of every whole pass.
 #include "render/Renderer.h"
 
+#include "image/AtomicFile.h"  // for: StopSignalBlock
+
 #include <algorithm>  // for: std::min()
 #include <chrono>
 #include <new>  // for: std::bad_alloc
@@ -93,7 +95,12 @@ bool Renderer::start(std::shared_ptr<const RenderScene> newScene, const RenderSe
         means.clear();
     }
     startTicks = nowTicks();
-    coordinator = std::thread([this] { run(); });
+    {
+        // The render's threads take no stop signal: a program that saves
+        // with AtomicFile gets SIGINT, SIGTERM and SIGHUP on its own thread.
+        const StopSignalBlock block;
+        coordinator = std::thread([this] { run(); });
+    }
     return true;
 }
 

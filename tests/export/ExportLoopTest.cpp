@@ -113,13 +113,14 @@ TEST(ExportLoop, AFrameWhoseFilesAreAllThereIsNotMade) {
 namespace {
 
 // A format with options of its own, as the renderer's "--render OUT
-// --samples N --threads T": its writer keeps what it was given.
-struct RenderLog {
-    std::string options;                            // "--samples" and "--threads" as the writer read them
+// --samples N --threads T" is: a made-up "--sketch OUT --strokes N --pens T",
+// whose writer keeps what it was given.
+struct SketchLog {
+    std::string options;                            // "--strokes" and "--pens" as the writer read them
     std::vector<std::pair<std::string, int>> adds;  // (file, frame) for each frame added
     std::vector<std::string> finished;
 };
-RenderLog renderLog;
+SketchLog sketchLog;
 
 bool positiveNumber(const std::string& value, std::string& why) {
     const bool ok = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos && value != "0" &&
@@ -128,21 +129,21 @@ bool positiveNumber(const std::string& value, std::string& why) {
     return ok;
 }
 
-class RenderWriter : public OutputWriter {
+class SketchWriter : public OutputWriter {
 public:
-    explicit RenderWriter(const ExportOptions& options) {
-        const auto samples = options.formatOptions.find("--samples");
-        const auto threads = options.formatOptions.find("--threads");
-        renderLog.options = (samples == options.formatOptions.end() ? "-" : samples->second) + " " +
+    explicit SketchWriter(const ExportOptions& options) {
+        const auto samples = options.formatOptions.find("--strokes");
+        const auto threads = options.formatOptions.find("--pens");
+        sketchLog.options = (samples == options.formatOptions.end() ? "-" : samples->second) + " " +
                             (threads == options.formatOptions.end() ? "-" : threads->second);
     }
     CommandResult begin(const std::string& path) override {
         file = path;
         return CommandResult();
     }
-    void add(const ExportFrame& frame) override { renderLog.adds.emplace_back(file, frame.number); }
+    void add(const ExportFrame& frame) override { sketchLog.adds.emplace_back(file, frame.number); }
     CommandResult finish() override {
-        renderLog.finished.push_back(file);
+        sketchLog.finished.push_back(file);
         return CommandResult();
     }
     void discard() override {}
@@ -151,14 +152,14 @@ private:
     std::string file;
 };
 
-std::vector<OutputFormat> tableWithRenderer() {
+std::vector<OutputFormat> tableWithSketches() {
     std::vector<OutputFormat> formats = outputFormats();
-    formats.push_back({"--render", "rendered picture", OutputExtent::FilePerFrame, false,
-                       "write the scene as rendered by the CPU renderer",
-                       {{"--samples", "N", "samples per pixel (default 16)", positiveNumber},
-                        {"--threads", "T", "threads to render with (default: one\nper core)", positiveNumber}},
+    formats.push_back({"--sketch", "sketch", OutputExtent::FilePerFrame, false,
+                       "write the scene as a sketch",
+                       {{"--strokes", "N", "strokes per pixel (default 16)", positiveNumber},
+                        {"--pens", "T", "pens to draw with (default: one\nper core)", positiveNumber}},
                        [](const WriterContext& context) -> std::unique_ptr<OutputWriter> {
-                           return std::make_unique<RenderWriter>(context.options);
+                           return std::make_unique<SketchWriter>(context.options);
                        },
                        {}});
     return formats;
@@ -167,19 +168,19 @@ std::vector<OutputFormat> tableWithRenderer() {
 }  // namespace
 
 TEST(ExportLoop, AFormatWithOptionsOfItsOwnIsOneMoreRow) {
-    const std::vector<OutputFormat> formats = tableWithRenderer();
-    const ParsedArguments p = parseExportArguments({"--render", "r.ppm", "--threads=4", "--samples", "64"}, formats);
+    const std::vector<OutputFormat> formats = tableWithSketches();
+    const ParsedArguments p = parseExportArguments({"--sketch", "r.ppm", "--pens=4", "--strokes", "64"}, formats);
     ASSERT_TRUE(p.ok) << p.error;
-    EXPECT_EQ(p.options.output("--render"), "r.ppm");
-    EXPECT_EQ(p.options.formatOptions, (std::map<std::string, std::string>{{"--samples", "64"}, {"--threads", "4"}}));
+    EXPECT_EQ(p.options.output("--sketch"), "r.ppm");
+    EXPECT_EQ(p.options.formatOptions, (std::map<std::string, std::string>{{"--strokes", "64"}, {"--pens", "4"}}));
 
     const struct { std::vector<std::string> args; std::string error; } mistakes[] = {
-        {{"--render", "r.ppm", "--samples", "0"}, "bad value '0' for --samples: expected a whole number from 1 to 99999"},
-        {{"--render", "r.ppm", "--samples", "4", "--samples", "8"}, "option '--samples' given twice ('4' and '8')"},
-        {{"--ray", "a.ray", "--threads", "2"}, "option '--threads' is for --render, which is not given"},
-        {{"--render", "r.ppm", "--render", "s.ppm"}, "option '--render' given twice ('r.ppm' and 's.ppm')"},
-        {{"--render", "a.x", "--ray", "a.x"}, "--ray and --render name the same file 'a.x'"},
-        {{"a.pos"}, "nothing to write: give --ray OUT, --bmp OUT, --png OUT, --gltf OUT and/or --render OUT"},
+        {{"--sketch", "r.ppm", "--strokes", "0"}, "bad value '0' for --strokes: expected a whole number from 1 to 99999"},
+        {{"--sketch", "r.ppm", "--strokes", "4", "--strokes", "8"}, "option '--strokes' given twice ('4' and '8')"},
+        {{"--ray", "a.ray", "--pens", "2"}, "option '--pens' is for --sketch, which is not given"},
+        {{"--sketch", "r.ppm", "--sketch", "s.ppm"}, "option '--sketch' given twice ('r.ppm' and 's.ppm')"},
+        {{"--sketch", "a.x", "--ray", "a.x"}, "--ray and --sketch name the same file 'a.x'"},
+        {{"a.pos"}, "nothing to write: give --ray OUT, --bmp OUT, --png OUT, --gltf OUT, --render OUT and/or --sketch OUT"},
     };
     for (const auto& m : mistakes) {
         const ParsedArguments bad = parseExportArguments(m.args, formats);
@@ -187,34 +188,34 @@ TEST(ExportLoop, AFormatWithOptionsOfItsOwnIsOneMoreRow) {
         EXPECT_EQ(bad.error, m.error);
     }
     // Without the row, its options are unknown.
-    EXPECT_EQ(parseExportArguments({"--ray", "a.ray", "--samples", "4"}).error, "unknown option '--samples'");
+    EXPECT_EQ(parseExportArguments({"--ray", "a.ray", "--strokes", "4"}).error, "unknown option '--strokes'");
 
     const std::string usage = exportUsage(formats);
-    EXPECT_TRUE(contains(usage, "[--render OUT [--samples N] [--threads T]]")) << usage;
-    EXPECT_TRUE(contains(usage, "  --render OUT       write the scene as rendered by the CPU renderer\n"
-                                "    --samples N      samples per pixel (default 16)\n"
-                                "    --threads T      threads to render with (default: one\n"
+    EXPECT_TRUE(contains(usage, "[--sketch OUT [--strokes N] [--pens T]]")) << usage;
+    EXPECT_TRUE(contains(usage, "  --sketch OUT       write the scene as a sketch\n"
+                                "    --strokes N      strokes per pixel (default 16)\n"
+                                "    --pens T         pens to draw with (default: one\n"
                                 "                     per core)\n"))
         << usage;
     EXPECT_EQ(exportUsage(), exportUsage(outputFormats()));
-    EXPECT_FALSE(contains(exportUsage(), "--render"));
+    EXPECT_FALSE(contains(exportUsage(), "--sketch"));
 }
 
 TEST(ExportLoop, AFormatOfItsOwnGetsEveryFrameOfEveryPoseWithTheOtherOutputs) {
     TempDir dir;
     ASSERT_TRUE(writeFileText(dir.file("a.pos"), "0.2 3.1415927 -20 0 0 0 0\n"));
     ASSERT_TRUE(writeFileText(dir.file("b.pos"), "0.2 3.1415927 -20 0 0 0 0\n6 25\n"));
-    renderLog = RenderLog();
-    const InProcessExport run({dir.file("a.pos"), dir.file("b.pos"), "--frames", "0:2", "--render",
-                               dir.file("r%02d.ppm"), "--samples", "8", "--ray", dir.file("w.ray")},
-                              tableWithRenderer());
+    sketchLog = SketchLog();
+    const InProcessExport run({dir.file("a.pos"), dir.file("b.pos"), "--frames", "0:2", "--sketch",
+                               dir.file("r%02d.ppm"), "--strokes", "8", "--ray", dir.file("w.ray")},
+                              tableWithSketches());
     EXPECT_EQ(run.status, 0) << run.messages.str();
-    EXPECT_EQ(renderLog.options, "8 -");
+    EXPECT_EQ(sketchLog.options, "8 -");
     const std::vector<std::pair<std::string, int>> adds = {
         {dir.file("r00_a.ppm"), 0}, {dir.file("r01_a.ppm"), 1}, {dir.file("r02_a.ppm"), 2},
         {dir.file("r00_b.ppm"), 0}, {dir.file("r01_b.ppm"), 1}, {dir.file("r02_b.ppm"), 2}};
-    EXPECT_EQ(renderLog.adds, adds);
-    EXPECT_EQ(renderLog.finished.size(), 6u);
+    EXPECT_EQ(sketchLog.adds, adds);
+    EXPECT_EQ(sketchLog.finished.size(), 6u);
     EXPECT_EQ(run.frames.made, (std::vector<int>{0, 1, 2, 0, 1, 2}));
     EXPECT_EQ(run.frames.handed.at("--ray"), run.frames.made);
     EXPECT_TRUE(contains(run.messages.str(), "armaton-export: wrote 12 files in ")) << run.messages.str();

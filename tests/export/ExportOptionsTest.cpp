@@ -6,6 +6,7 @@
 #include "draw/DrawState.h"
 
 #include <gtest/gtest.h>
+#include <iterator>  // for: std::size()
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST(ExportOptions, MistakesComeBackAsOneLineNamingTheOptionOrValue) {
         {{"--ray", "o.ray", "--frames", "0:2147483648"}, "bad value '0:2147483648' for --frames"},
         {{"--ray", "o.ray", "--frames", "0:9:1:1"}, "bad value '0:9:1:1' for --frames"},
         {{"--ray", "o.ray", "--frames", "a:b"}, "bad value 'a:b' for --frames"},
-        {{"a.pos"}, "nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT"},
+        {{"a.pos"}, "nothing to write: give --ray OUT, --bmp OUT, --png OUT, --gltf OUT and/or --render OUT"},
         {{"--ray", "same", "--bmp", "same"}, "--ray and --bmp name the same file 'same'"},
         {{"--frames", "3:9", "--ray", "f%d", "--bmp", "f%i"}, "--ray and --bmp name the same files ('f3')"},
         {{"--frames", "0:3", "--ray", "f%s.ray"}, "bad value 'f%s.ray' for --ray: '%' must start one integer conversion"},
@@ -195,8 +196,9 @@ TEST(ExportOptions, TheTableNamesEveryFormatOnceWithItsMessagesAndUsage) {
         {"--bmp", "bitmap file", OutputExtent::FilePerFrame, true},
         {"--png", "PNG file", OutputExtent::FilePerFrame, true},
         {"--gltf", "glTF file", OutputExtent::FileForAnimation, false},
+        {"--render", "rendered picture", OutputExtent::FilePerFrame, false},
     };
-    ASSERT_EQ(formats.size(), 4u);
+    ASSERT_EQ(formats.size(), std::size(expected));
     for (size_t i = 0; i < formats.size(); ++i) {
         EXPECT_STREQ(formats[i].option, expected[i].option);
         EXPECT_STREQ(formats[i].fileKind, expected[i].kind);
@@ -213,9 +215,11 @@ TEST(ExportOptions, TheTableNamesEveryFormatOnceWithItsMessagesAndUsage) {
     }
     EXPECT_EQ(findOutputFormat("--size"), nullptr);
     EXPECT_EQ(formatOwningOption("--size", outputFormats()), nullptr);
-    // The ray file and the bitmap are the File menu's; glTF and PNG the Export menu's, in that order.
+    // The ray file and the bitmap are the File menu's; glTF and PNG the
+    // Export menu's, in that order; the render has a window of its own.
     EXPECT_EQ(formats[0].menu.label, nullptr);
     EXPECT_EQ(formats[1].menu.label, nullptr);
+    EXPECT_EQ(formats[4].menu.label, nullptr);
     EXPECT_STREQ(formats[3].menu.label, "Export glTF Scene...");
     EXPECT_STREQ(formats[3].menu.chooserTitle, "Export glTF Scene");
     EXPECT_STREQ(formats[3].menu.pattern, "*.glb");

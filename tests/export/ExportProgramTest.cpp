@@ -51,7 +51,7 @@ TEST(ExportProgram, UsageErrorsNameTheOptionShowTheUsageAndExitWith2) {
         {{"--ray", out, "--frames", "9:1"}, "armaton-export: bad value '9:1' for --frames: "},
         {{"--ray", dir.file("f%s.ray"), "--frames", "0:3"}, "for --ray: '%' must start one integer conversion"},
         {{"--ray"}, "armaton-export: option '--ray' needs a value\n"},
-        {{}, "armaton-export: nothing to write: give --ray OUT, --bmp OUT, --png OUT and/or --gltf OUT\n"},
+        {{}, "armaton-export: nothing to write: give --ray OUT, --bmp OUT, --png OUT, --gltf OUT and/or --render OUT\n"},
         {{"--ray", out, "--keep-going=no"}, "armaton-export: option '--keep-going' takes no value\n"},
     };
     for (const auto& c : cases) {
