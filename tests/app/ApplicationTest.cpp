@@ -218,7 +218,11 @@ TEST(Application, TheLoopDoesNotSleepAfterDrawingAnAnimationFrameAndSleepsAgainA
 // each tick with the animation on draws one frame, so ten frames take at
 // least a quarter of a second. A timer never fires early; how late it fires
 // depends on the machine, so no upper bound is checked, only that it ticks.
-TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsAFrame) {
+TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsOneFrame) {
+    // The tick re-registers itself 0.025 s on, and with the animation on each
+    // tick asks for one redraw, which draws the next frame. (How soon the
+    // ticks come is the toolkit's: it brings a late tick's successor forward
+    // to catch up, so a wall-clock bound would only measure the machine.)
     ArmatonWindows& windows = showApplication();
     ArmatonApplication& app = ArmatonApplication::instance();
     EXPECT_EQ(AnimationTickSeconds, 0.025);
@@ -226,20 +230,23 @@ TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsAFrame) {
     stopDismissingDialogs();  // no other timer may draw
     app.animationEnabled = true;
     windows.view->redraw();
-    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
-    animationTick(nullptr);  // the first tick, as run() starts it
-    EXPECT_TRUE(Fl::has_timeout(animationTick));
-    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);  // its frame
+    Fl::flush();
     const int first = windows.view->animation.frame;
-    const auto start = std::chrono::steady_clock::now();
-    while (windows.view->animation.frame < first + 10 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        Fl::wait(1.0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(windows.view->animation.frame, first + 10) << "the timer stopped ticking";
-    EXPECT_GE(seconds, 10 * AnimationTickSeconds - 0.002) << "ten frames drawn faster than ten ticks";
-    Fl::remove_timeout(animationTick);
+    for (int tick = 1; tick <= 10; ++tick) {
+        animationTick(nullptr);
+        EXPECT_TRUE(Fl::has_timeout(animationTick)) << "tick " << tick << " did not register the next";
+        Fl::remove_timeout(animationTick);
+        EXPECT_TRUE(windows.view->animation.running);
+        Fl::flush();
+        EXPECT_EQ(windows.view->animation.frame, first + tick) << "tick " << tick;
+    }
+    // Off, a tick draws nothing and stops the clock.
     app.animationEnabled = false;
+    animationTick(nullptr);
+    Fl::remove_timeout(animationTick);
+    Fl::flush();
+    EXPECT_FALSE(windows.view->animation.running);
+    EXPECT_EQ(windows.view->animation.frame, first + 10);
 }
 
 TEST(Application, MovingASliderRedrawsTheViewAndSelectionRedrawsOnlyTheMainWindow) {
