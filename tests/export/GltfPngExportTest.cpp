@@ -148,8 +148,8 @@ TEST(GltfPngExport, UnwritableOutputsAreReportedAndLeaveNothingBehind) {
 }
 
 TEST(GltfPngExport, APoseTooExtremeForGltfIsReportedAndWritesNothing) {
-    // A position file can hold any float: placements that overflow are no
-    // glTF numbers (the ray file, a text, still holds them as "inf").
+    // A position file can hold any float: placements beyond single precision
+    // are no glTF numbers (the ray file, a text, still holds them).
     TempDir dir;
     ASSERT_TRUE(writeFileText(dir.file("far.pos"), "0.2 3.1415927 -20 0 0 0 0\n"
                                                    "0 300000000000000000000000000000000000000.0\n"
