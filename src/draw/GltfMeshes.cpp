@@ -8,16 +8,6 @@
 
 namespace {
 
-const char* shapeName(PieceShape shape) {
-    switch (shape) {
-    case PieceShape::Sphere: return "sphere";
-    case PieceShape::Box: return "box";
-    case PieceShape::Cylinder: return "cylinder";
-    case PieceShape::Triangle: break;
-    }
-    return "triangle";
-}
-
 std::vector<double> doubles(std::initializer_list<double> list) { return std::vector<double>(list); }
 
 }  // namespace
@@ -106,7 +96,7 @@ GltfMeshes::Geometry& GltfMeshes::geometryFor(const RecordedPiece& piece, const 
 }
 
 int GltfMeshes::meshFor(const RecordedPiece& piece) {
-    std::string key = shapeName(piece.shape);
+    std::string key = pieceShapeName(piece.shape);
     char number[40];
     for (int i = 0; i < pieceSizeCount(piece.shape); ++i) {
         std::snprintf(number, sizeof number, " %.17g", piece.size[i]);

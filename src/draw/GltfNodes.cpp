@@ -8,16 +8,6 @@
 
 namespace {
 
-const char* shapeName(PieceShape shape) {
-    switch (shape) {
-    case PieceShape::Sphere: return "sphere";
-    case PieceShape::Box: return "box";
-    case PieceShape::Cylinder: return "cylinder";
-    case PieceShape::Triangle: break;
-    }
-    return "triangle";
-}
-
 // The placement relative to the parent's: parent^-1 * world. A parent
 // scaled to nothing has no inverse; its children are then left where their
 // own placements put them.
@@ -65,7 +55,7 @@ std::vector<NodePlan> planNodes(const std::vector<SceneRecording>& frames) {
     for (size_t p = 0; p < first.pieces.size(); ++p) {
         NodePlan node;
         char name[64];
-        std::snprintf(name, sizeof name, "%s %03zu", shapeName(first.pieces[p].shape), p);
+        std::snprintf(name, sizeof name, "%s %03zu", pieceShapeName(first.pieces[p].shape), p);
         node.name = name;
         node.parent = first.pieces[p].joint;
         plan.push_back(node);

@@ -3,6 +3,16 @@
 
 #include <algorithm>  // for: find(), remove()
 
+const char* pieceShapeName(PieceShape shape) {
+    switch (shape) {
+    case PieceShape::Sphere: return "sphere";
+    case PieceShape::Box: return "box";
+    case PieceShape::Cylinder: return "cylinder";
+    case PieceShape::Triangle: break;
+    }
+    return "triangle";
+}
+
 int pieceSizeCount(PieceShape shape) {
     switch (shape) {
     case PieceShape::Sphere: return 1;

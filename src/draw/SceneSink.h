@@ -16,6 +16,10 @@ class SceneJoint;
 
 enum class PieceShape { Sphere, Box, Cylinder, Triangle };
 
+// The shape's name in files that name their pieces: "sphere", "box",
+// "cylinder", "triangle".
+const char* pieceShapeName(PieceShape shape);
+
 // The number of sizes each shape has: sphere r; box x, y, z; cylinder h, r1,
 // r2; triangle three points.
 int pieceSizeCount(PieceShape shape);

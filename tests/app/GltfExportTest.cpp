@@ -33,19 +33,9 @@ namespace {
 // precision; the figure is about 12 units across.
 constexpr double MatrixTolerance = 2e-4;
 
-const char* shapeName(PieceShape shape) {
-    switch (shape) {
-    case PieceShape::Sphere: return "sphere";
-    case PieceShape::Box: return "box";
-    case PieceShape::Cylinder: return "cylinder";
-    case PieceShape::Triangle: break;
-    }
-    return "triangle";
-}
-
 std::string pieceNodeName(const RecordedPiece& piece, size_t index) {
     char name[64];
-    std::snprintf(name, sizeof name, "%s %03zu", shapeName(piece.shape), index);
+    std::snprintf(name, sizeof name, "%s %03zu", pieceShapeName(piece.shape), index);
     return name;
 }
 
