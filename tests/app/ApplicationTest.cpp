@@ -228,9 +228,12 @@ TEST(Application, TheTimerTicksEveryFortiethOfASecondAndEachTickDrawsOneFrame) {
     EXPECT_EQ(AnimationTickSeconds, 0.025);
     Fl::remove_timeout(animationTick);
     stopDismissingDialogs();  // no other timer may draw
-    app.animationEnabled = true;
+    // Exposed and drawn once first: the toolkit draws a window only after
+    // its first expose event, which a loaded machine may deliver late.
     windows.view->redraw();
-    Fl::flush();
+    for (int i = 0; i < 500 && windows.view->damage(); ++i) Fl::wait(0.01);
+    ASSERT_EQ(windows.view->damage(), 0) << "the view was never exposed";
+    app.animationEnabled = true;
     const int first = windows.view->animation.frame;
     for (int tick = 1; tick <= 10; ++tick) {
         animationTick(nullptr);
