@@ -12,6 +12,10 @@ struct CommandReport {
     std::string errorLine;  // the line for standard error, without its end; empty: none
 };
 
+// Tells the viewer's user: the line on standard error first (it names the
+// failure for a log), then the alert. The alert's text is never a format.
+void tell(const CommandReport& report);
+
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path);
