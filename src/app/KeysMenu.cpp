@@ -186,7 +186,7 @@ void KeysMenu::show(const Timeline& timeline, const Pose& shown) {
     enable(stopItem, timeline.playing());
     mark(timelineItem, window->shown());
     enable(saveItem, any);
-    if (window->shown()) window->show(timeline, shown);
+    window->show(timeline, shown);  // hidden too: it is up to date when shown
     showGhosts(timeline);
 }
 
