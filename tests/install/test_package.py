@@ -230,12 +230,16 @@ class PackageTest(FlowTest):
         self.synopsis_is_the_usage(text, usage)
         options = lambda t: set(re.findall(r"(?<![\w-])--[a-z]+", t))
         self.assertEqual(options(text), options(usage))
-        # Every menu item, and the keys of Pose's.
+        # Every menu item, and the keys of Pose's and Keys' items.
         menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
         for item in MENU_ITEMS:
             self.assertIn(item, menus)
+        keys = text[text.index("\nKEYS"):text.index("\nSAVING FILES")]
         for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"):
-            self.assertIn(key, text[text.index("\nKEYS"):])
+            self.assertIn(key, keys)
+        for key, item in (("I", "Set Key."), ("Alt+I", "Delete Key."), ("Alt+A", "Play, and Stop while playing."),
+                          ("N", "Auto Key on or off."), (", (comma), . (full stop)", "Previous Key, Next Key.")):
+            self.assertRegex(" ".join(keys.split()), r"(^| )%s %s" % (re.escape(key), re.escape(item)))
         # Where the textures come from, the question before replacing a file,
         # and every exit status.
         self.assertIn("working directory", text)
