@@ -275,6 +275,7 @@ void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
     mainWindow->hide();
     modelWindow->hide();
+    poseLibraryWindow->hide();  // the loop ends when no window is shown
 }
 
 void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {

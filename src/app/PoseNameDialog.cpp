@@ -57,6 +57,7 @@ bool PoseNameDialog::ask(std::string& name) {
     field->value("");
     problem->label(nullptr);
     answer = Answer::Waiting;
+    window->hotspot(field);  // where the user is looking: the field under the pointer, as the toolkit's dialogs
     window->show();
     field->take_focus();
     while (window->shown()) Fl::wait();
