@@ -53,7 +53,7 @@ struct KeyValues {
     int frame;
     Interpolation interpolation;
     // Neck front, left upper arm front, right upper leg front (degrees), fish x,
-    // fish left fin axis 1 (radians), eye popping, fish segment size.
+    // fish left fin axis 2 (radians), eye popping, fish segment size.
     double neck, arm, leg, fishX, fin, eyes, segment;
     // The camera's, when keyed: elevation, azimuth, dolly, look-at x and z.
     float elevation, azimuth, dolly, lookX, lookZ;
@@ -64,8 +64,8 @@ struct KeyValues {
 // the way), and the segment from 60 holds key 60's pose until 80.
 const KeyValues TestKeys[] = {
     {0, Interpolation::Smooth, 0, 0, 0, 0, 0, 1, 0.25, 0.25f, 3.140625f, -20, 0, 0},
-    {40, Interpolation::Linear, 20, -60, 40, 2, 1, 2, 0.75, 0.75f, 2.640625f, -24, 0.5f, -0.5f},
-    {60, Interpolation::Step, 10, -30, 20, 1.5, 0.5, 1.5, 0.5, 0.5f, 2.890625f, -22, 0.25f, -0.25f},
+    {40, Interpolation::Linear, 20, -60, 40, 2, 0.5, 2, 0.75, 0.75f, 2.640625f, -24, 0.5f, -0.5f},
+    {60, Interpolation::Step, 10, -30, 20, 1.5, 0.25, 1.5, 0.5, 0.5f, 2.890625f, -22, 0.25f, -0.25f},
     {80, Interpolation::Smooth, 5, 30, -20, -1, 0, 1, 0.25, 0.25f, 3.140625f, -20, 0, 0},
 };
 
@@ -78,7 +78,7 @@ KeyedAnimation testAnimation(bool cameraKeyed) {
         pose.controls[LeftUpperArmFront] = k.arm;
         pose.controls[RightUpperLegFront] = k.leg;
         pose.controls[FishXPosition] = k.fishX;
-        pose.controls[FishLeftFinAxis1] = k.fin;
+        pose.controls[FishLeftFinAxis2] = k.fin;
         pose.controls[EyePopping] = k.eyes;
         pose.controls[FishSegmentSize] = k.segment;
         pose.camera.elevation = k.elevation;
