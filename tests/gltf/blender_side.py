@@ -65,12 +65,10 @@ def box_job(job):
     return {"file": job["file"], "frames": frames}
 
 
-def to_gltf_axes(m):
-    """A Blender world matrix as glTF's: C^-1 M C, C turning glTF's +y up
-    into Blender's +z up."""
+def gltf_to_blender():
+    """The matrix C that turns glTF's axes (+y up) into Blender's (+z up)."""
     from mathutils import Matrix
-    c = Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
-    return c.inverted() @ m @ c
+    return Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
 
 
 def rows(m):
@@ -106,12 +104,13 @@ def placement_job(job):
     meshes = [obj for obj in bpy.context.scene.objects if obj.type == "MESH"]
     camera = next(obj for obj in bpy.context.scene.objects if obj.type == "CAMERA")
     sizes = {obj.name: mesh_sizes(obj) for obj in meshes}
+    c = gltf_to_blender()
     frames = []
     for frame in job["frames"]:
         bpy.context.scene.frame_set(frame)
-        from mathutils import Matrix
-        c = Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
-        frames.append({"pieces": {obj.name: rows(to_gltf_axes(obj.matrix_world)) for obj in meshes},
+        # A mesh's own vertices are in Blender's axes too (C^-1 M C); the
+        # camera's own frame is the same in both (C^-1 M).
+        frames.append({"pieces": {obj.name: rows(c.inverted() @ obj.matrix_world @ c) for obj in meshes},
                        "camera": rows(c.inverted() @ camera.matrix_world)})
     return {"file": job["file"], "sizes": sizes, "frames": frames}
 
