@@ -14,7 +14,7 @@
                animations, at frames on and between the keys, every piece's
                placement (its unit form's matrix, a triangle's corners) and
                the camera's are those the ray files of those frames give,
-               within 1e-4 of the figure's size
+               within 1e-5 of the figure's size
     picture    Blender opens the files through the script we ship
                (open-in-blender.py): the animation's scene is set up as the
                script promises (no default objects, the file's camera, frames
@@ -86,7 +86,7 @@ KEYS = [
 ]
 KEYED_CHECKED_FRAMES = [0, 7, 13, 20, 26, 31, 36, 42, 48]  # keys and frames between them
 KEY_CAMERA_POSE = "0.500000 2.600000 -24.000000 0.000000 0.300000 -0.200000 0.100000\n"
-PLACEMENT_TOLERANCE = 1e-4     # of the figure's size
+PLACEMENT_TOLERANCE = 1e-5     # of the figure's size; 5.7e-7 measured
 
 ARGS = None
 
