@@ -5,8 +5,8 @@
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
 // Animate, Pose and Export; only Pose's items have shortcuts, which work over
-// either window. The Export menu's items are the output formats'
-// (app/OutputFormat.h).
+// the two windows and the "Pose Library" window. The Export menu's items are
+// the output formats' (app/OutputFormat.h).
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -21,6 +21,7 @@ class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
+class PoseLibraryWindow;
 
 class ArmatonWindows {
 public:
@@ -51,6 +52,9 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
+    void mirrorPose(Fl_Widget* w, void* data);   // Pose > Mirror Pose (Ctrl+M)
+    void savePoseToLibrary(Fl_Widget* w, void* data);  // Pose > Save Pose to Library...
+    void showPoseLibrary(Fl_Widget* w, void* data);    // Pose > Pose Library...
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
@@ -79,6 +83,7 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+    PoseLibraryWindow* poseLibraryWindow;  // shown by Pose > Pose Library...
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
     // the bar shows itself, so the items' states (radio marks, the toggle,
@@ -95,5 +100,5 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places (31 entries with glTF and PNG).
+// format that has one, in their places (34 entries with glTF and PNG).
 extern const std::vector<Fl_Menu_Item> menuTemplate;
