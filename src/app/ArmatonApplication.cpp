@@ -6,6 +6,7 @@
 #include "app/ControlSlider.h"
 #include "app/KeysMenu.h"
 #include "app/RedrawPacing.h"
+#include "model/Mirror.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -233,6 +234,8 @@ bool ArmatonApplication::resetCamera() {
     pose.camera = CameraPose();
     return changePose(pose);
 }
+
+bool ArmatonApplication::mirrorPose() { return changePose(::mirrorPose(currentPose())); }
 
 void ArmatonApplication::clearHistory() {
     history.clear();

@@ -4,10 +4,11 @@
 // the work to FileCommands (or the view's draw state, or the application),
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
-// Animate, Pose, Export and Keys; only Pose's and Keys' items have shortcuts,
-// which work over every window. The Export menu's items are the output
-// formats' (app/OutputFormat.h); the Keys menu's, with the Timeline window,
-// are KeysMenu's (app/KeysMenu.h).
+// Animate, Pose, Export and Keys; only Pose's and Keys' items have
+// shortcuts, which work over every window (the "Pose Library" and
+// "Timeline" windows too). The Export menu's items are the output formats'
+// (app/OutputFormat.h); the Keys menu's, with the Timeline window, are
+// KeysMenu's (app/KeysMenu.h).
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -23,6 +24,7 @@ class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
+class PoseLibraryWindow;
 
 class ArmatonWindows {
 public:
@@ -53,6 +55,9 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
+    void mirrorPose(Fl_Widget* w, void* data);   // Pose > Mirror Pose (Ctrl+M)
+    void savePoseToLibrary(Fl_Widget* w, void* data);  // Pose > Save Pose to Library...
+    void showPoseLibrary(Fl_Widget* w, void* data);    // Pose > Pose Library...
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
@@ -81,6 +86,7 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+    PoseLibraryWindow* poseLibraryWindow;  // shown by Pose > Pose Library...
     KeysMenu* keys;  // owned: the Keys menu's commands and the Timeline window
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
@@ -98,5 +104,5 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places, then Keys (51 entries with glTF and PNG).
+// format that has one, in their places, then Keys (54 entries with glTF and PNG).
 extern const std::vector<Fl_Menu_Item> menuTemplate;

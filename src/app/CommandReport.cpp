@@ -83,5 +83,14 @@ void tell(const CommandReport& report) {
         std::fprintf(stderr, "%s\n", report.errorLine.c_str());
         std::fflush(stderr);
     }
-    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
+    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
+}
+
+std::string toolkitText(const std::string& text) {
+    std::string doubled;
+    for (char c : text) {
+        if (c == '@') doubled += '@';
+        doubled += c;
+    }
+    return doubled;
 }

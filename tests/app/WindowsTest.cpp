@@ -69,11 +69,12 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own. Export, its items carrying the output formats
-    // they export. Keys last: the items that need a key at the current frame
-    // greyed out at start, the interpolations a radio group carrying the
-    // interpolation they set, Play and Stop sharing their shortcut.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[51] = {
+    // a hidden item of its own; Mirror Pose on Ctrl+M; the pose library's
+    // two items. Export, its items carrying the output formats they export.
+    // Keys last: the items that need a key at the current frame greyed out
+    // at start, the interpolations a radio group carrying the interpolation
+    // they set, Play and Stop sharing their shortcut.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[54] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -82,7 +83,8 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         {"Low Quality", 0x08, Low, 0}, {"Poor Quality", 0x08, Poor, 0}, {nullptr, 0, 0, 0},
         {"Animate", 0x40, 0, 0}, {"Enable", 0x02, 0, 0}, {nullptr, 0, 0, 0},
         {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
-        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
+        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0x80, 0, 0},
+        {"Mirror Pose", 0x80, 0, FL_CTRL + 'm'}, {"Save Pose to Library...", 0, 0, 0}, {"Pose Library...", 0, 0, 0},
         {nullptr, 0, 0, 0},
         {"Export", 0x40, 0, 0},
         {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
@@ -98,7 +100,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         {"Last Key", 0x81, 0, 0}, {"Play", 0x01, 0, FL_ALT + 'a'}, {"Stop", 0x81, 0, FL_ALT + 'a'},
         {"Show Timeline", 0x82, 0, 0}, {"Open Animation...", 0, 0, 0}, {"Save Animation...", 0x01, 0, 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 51; ++i) {
+    for (int i = 0; i < 54; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -114,7 +116,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    ASSERT_EQ(windows.menuTable.size(), 51u);
+    ASSERT_EQ(windows.menuTable.size(), 54u);
     EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());

@@ -46,7 +46,8 @@ MENUS = {
     "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
-    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera"],
+    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera", "Mirror Pose",
+             "Save Pose to Library...", "Pose Library..."],
     "Export": ["Export glTF Scene...", "Export PNG Picture..."],
     "Keys": ["Set Key", "Delete Key", "Move Key...", "Smooth Interpolation", "Linear Interpolation",
              "Step Interpolation", "Camera Keyed", "Auto Key", "Ghosts", "Previous Key", "Next Key",
@@ -98,7 +99,8 @@ CHOOSER_CANCEL_AT = (445, 357)  # and of its Cancel button
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
 TYPING_DELAY_MS = 40  # between the keys of a typed file name, as a quick typist
 
-CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, pose_at=None, assets=None, failures=None)
+CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, pose_tool=None, pose_at=None, assets=None,
+                            failures=None)
 
 
 # ---------------------------------------------------------------- images
@@ -309,12 +311,14 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True, arguments=()):
+    def __init__(self, name, textures=True, arguments=(), environment=None):
         """textures=False starts the program in an empty working folder
         (it then uses the images installed with it, or the build tree's);
-        `arguments` go on its command line."""
+        `arguments` go on its command line, `environment` (a dict) into
+        its environment."""
         self.name = name
         self.arguments = list(arguments)
+        self.environment = dict(environment or {})
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         self.timeline = None  # the "Timeline" window, once shown and placed
         # the working folder holds the textures and what the test saves;
@@ -379,6 +383,7 @@ class Session:
             raise AssertionError("Xvfb did not report a display number")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("XAUTHORITY", None)
+        self.env.update(self.environment)
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
@@ -972,6 +977,7 @@ def main():
     parser.add_argument("--armaton", required=True, help="the program to drive")
     parser.add_argument("--exporter", help="armaton-export, for reference files")
     parser.add_argument("--question", help="the program that draws the reference question (show_question)")
+    parser.add_argument("--pose-tool", help="the model code's poses on the command line (pose_tool)")
     parser.add_argument("--pose-at", help="the program that gives an animation's pose at a frame (pose_at)")
     parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
     parser.add_argument("--failures", required=True, help="folder for failure screenshots")
