@@ -577,3 +577,29 @@ TEST(KeyCommands, KeysShortcutsWorkOverEveryWindowAndTheFrameFieldKeepsOnlyItsDi
     typeKey(&timelineWindow, &field, 'z', FL_CTRL, "\x1a");
     EXPECT_TRUE(keys().empty()) << "Ctrl+Z undid the key";
 }
+
+TEST(KeyCommands, AResetForgetsTheKeysAndHidesTheTimelineAsAtStart) {
+    ArmatonWindows& windows = showApplication();
+    choose(windows, "Keys/Set Key");
+    goToFrame(app(), 30);
+    app().changePose(poseWith(NeckFrontAngle, 12));
+    setKeyHere(app());
+    choose(windows, "Keys/Auto Key");
+    choose(windows, "Keys/Ghosts");
+    ASSERT_FALSE(windows.view->ghosts.empty());
+    choose(windows, "Keys/Play");
+    ASSERT_TRUE(timeline().playing());
+    ASSERT_TRUE(windows.keys->window->shown());
+
+    app().reset();
+    EXPECT_TRUE(keys().empty());
+    EXPECT_FALSE(keys().cameraKeyed());
+    EXPECT_EQ(timeline().frame(), 0);
+    EXPECT_FALSE(timeline().playing() || timeline().autoKey || timeline().ghosts || timeline().unsaved());
+    EXPECT_FALSE(windows.keys->window->shown());
+    EXPECT_TRUE(windows.view->ghosts.empty());
+    EXPECT_FALSE(app().getHistory().canUndo());
+    for (std::size_t i = 0; i < menuTemplate.size(); ++i)
+        EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    EXPECT_STREQ(windows.keys->window->frameField->value(), "0");
+}
