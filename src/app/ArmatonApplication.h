@@ -87,8 +87,9 @@ public:
     // Back to the state of a freshly started viewer, widgets kept: the timer
     // stopped (run() starts it), the animation switch off, the initial pose
     // and the default camera with nothing to undo or redo, no control shown,
-    // the windows and their menus as built and the view as new, drawing
-    // what the sliders hold. For a test, or a second session in one process.
+    // no key (the timeline at frame 0, stopped, its window hidden), the
+    // windows and their menus as built and the view as new, drawing what
+    // the sliders hold. For a test, or a second session in one process.
     // Nothing to do before init.
     void reset();
 
