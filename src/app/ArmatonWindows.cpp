@@ -5,6 +5,7 @@
 #include "app/CommandReport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
+#include "app/KeysMenu.h"
 #include "app/ModelWindow.h"
 #include "app/OutputFormat.h"
 #include "app/PoseLibraryWindow.h"
@@ -19,10 +20,8 @@
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>          // for: fl_alert()
 #include <algorithm>           // for: copy(), sort()
 #include <cstdint>             // for: intptr_t
-#include <cstdio>
 #include <iterator>            // for: begin(), end()
 #include <vector>
 
@@ -64,16 +63,6 @@ void fromWindow(Fl_Widget* widget, void* data) {
 
 void* asData(int value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
 int fromData(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
-
-// Tells the user: the line on standard error first (it names the failure for
-// a log), then the alert. The alert's text is never a format.
-void tell(const CommandReport& report) {
-    if (!report.errorLine.empty()) {
-        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
-        std::fflush(stderr);
-    }
-    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
-}
 
 #define ARMATON_ITEM(label, command, data, flags) \
     {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
@@ -120,9 +109,9 @@ const Fl_Menu_Item fixedMenus[] = {
     ARMATON_END,
 };
 
-// New commands go into menus after the first three; exports last, an item
-// for each output format that has one, in its place. Each item carries its
-// format as user data.
+// New commands go into menus after the first three: Pose, then the exports,
+// an item for each output format that has one, in its place (each item
+// carries its format as user data), then Keys.
 std::vector<Fl_Menu_Item> buildMenuTemplate() {
     std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
     std::vector<const OutputFormat*> exports;
@@ -134,6 +123,8 @@ std::vector<Fl_Menu_Item> buildMenuTemplate() {
     for (const OutputFormat* format : exports)
         items.push_back(ARMATON_ITEM(format->menu.label, exportOutput, const_cast<OutputFormat*>(format), 0));
     items.push_back(ARMATON_END);
+    const std::vector<Fl_Menu_Item> keys = keysMenuItems();
+    items.insert(items.end(), keys.begin(), keys.end());
     items.push_back(ARMATON_END);
     return items;
 }
@@ -183,11 +174,14 @@ ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
     poseLibraryWindow = new PoseLibraryWindow();
     poseLibraryWindow->xclass(WindowClass);
     poseLibraryWindow->setShortcutTarget(menuBar);  // deleted before the menu bar
+
+    keys = new KeysMenu(*this);
 }
 
 ArmatonWindows::~ArmatonWindows() {
     // The process is ending: take the windows down with everything in them.
     delete poseLibraryWindow;
+    delete keys;
     delete modelWindow;
     delete mainWindow;
 }
@@ -207,6 +201,7 @@ void ArmatonWindows::reset() {
     if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
     if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
     view->reset();
+    keys->reset();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {
@@ -273,8 +268,10 @@ void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
+    if (!keys->mayExit()) return;  // keys never saved: asked, and kept
     mainWindow->hide();
     modelWindow->hide();
+    keys->hideWindow();
     poseLibraryWindow->hide();  // the loop ends when no window is shown
 }
 

@@ -4,20 +4,9 @@
 #include "app/ArmatonApplication.h"
 #include "app/PoseLibraryReport.h"
 
-#include <FL/fl_ask.H>  // for: fl_alert(), fl_choice()
-#include <cstdio>
+#include <FL/fl_ask.H>  // for: fl_choice()
 
 namespace {
-
-// The line on standard error first (it names the failure for a log), then
-// the alert. The alert's text is never a format.
-void tell(const CommandReport& report) {
-    if (!report.errorLine.empty()) {
-        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
-        std::fflush(stderr);
-    }
-    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
-}
 
 // The toolkit's question with Cancel first (Escape and closing the window
 // answer it) and `yes` on the Return button; true on `yes`.
@@ -26,15 +15,6 @@ bool ask(const std::string& question, const char* yes) {
 }
 
 }  // namespace
-
-std::string toolkitText(const std::string& text) {
-    std::string doubled;
-    for (char c : text) {
-        if (c == '@') doubled += '@';
-        doubled += c;
-    }
-    return doubled;
-}
 
 std::string PoseLibraryCommands::folder() const { return PoseLibrary::userFolder(); }
 

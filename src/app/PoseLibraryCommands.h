@@ -52,7 +52,3 @@ private:
     std::string toldFolderError;       // "folder\nerrno" of the folder error told last
     bool toldNoFolder = false;         // by the list
 };
-
-// `text` for a toolkit label or message box: "@" doubled, as the toolkit
-// takes a single one as the start of a symbol.
-std::string toolkitText(const std::string& text);

@@ -1,6 +1,7 @@
 // The "Pose Library" window: the list of saved poses and its buttons.
 #include "app/PoseLibraryWindow.h"
 
+#include "app/CommandReport.h"  // for: toolkitText()
 #include "app/PoseNameDialog.h"
 
 #include <FL/Fl.H>
