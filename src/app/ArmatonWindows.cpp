@@ -7,6 +7,7 @@
 #include "app/FileCommands.h"
 #include "app/ModelWindow.h"
 #include "app/OutputFormat.h"
+#include "app/RenderWindow.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
@@ -18,7 +19,6 @@
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>          // for: fl_alert()
 #include <algorithm>           // for: copy(), sort()
 #include <cstdint>             // for: intptr_t
 #include <cstdio>
@@ -64,16 +64,6 @@ void fromWindow(Fl_Widget* widget, void* data) {
 void* asData(int value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
 int fromData(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
 
-// Tells the user: the line on standard error first (it names the failure for
-// a log), then the alert. The alert's text is never a format.
-void tell(const CommandReport& report) {
-    if (!report.errorLine.empty()) {
-        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
-        std::fflush(stderr);
-    }
-    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
-}
-
 #define ARMATON_ITEM(label, command, data, flags) \
     {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_KEY_ITEM(label, key, command, flags) \
@@ -115,9 +105,17 @@ const Fl_Menu_Item fixedMenus[] = {
     ARMATON_END,
 };
 
-// New commands go into menus after the first three; exports last, an item
-// for each output format that has one, in its place. Each item carries its
-// format as user data.
+// The menus after Export, in the menu bar's order: each its title, its items
+// and its end, as in fixedMenus. A new menu is added here.
+const Fl_Menu_Item menusAfterExport[] = {
+    ARMATON_SUBMENU("Render"),
+    ARMATON_ITEM("Render View", renderView, nullptr, 0),
+    ARMATON_END,
+};
+
+// New commands go into menus after the first three; then Export, an item for
+// each output format that has one, in its place (each item carries its format
+// as user data); then the menus after it.
 std::vector<Fl_Menu_Item> buildMenuTemplate() {
     std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
     std::vector<const OutputFormat*> exports;
@@ -129,6 +127,7 @@ std::vector<Fl_Menu_Item> buildMenuTemplate() {
     for (const OutputFormat* format : exports)
         items.push_back(ARMATON_ITEM(format->menu.label, exportOutput, const_cast<OutputFormat*>(format), 0));
     items.push_back(ARMATON_END);
+    items.insert(items.end(), std::begin(menusAfterExport), std::end(menusAfterExport));
     items.push_back(ARMATON_END);
     return items;
 }
@@ -178,6 +177,7 @@ ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
 
 ArmatonWindows::~ArmatonWindows() {
     // The process is ending: take the windows down with everything in them.
+    delete renderWindow;  // first: it renders what the view shows
     delete modelWindow;
     delete mainWindow;
 }
@@ -196,6 +196,7 @@ void ArmatonWindows::reset() {
     if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
     if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
     view->reset();
+    if (renderWindow) renderWindow->close();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {
@@ -262,8 +263,18 @@ void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
+    if (renderWindow) renderWindow->close();
     mainWindow->hide();
     modelWindow->hide();
+}
+
+void ArmatonWindows::renderView(Fl_Widget*, void*) {
+    if (!renderWindow) {
+        renderWindow = new RenderWindow(*view);
+        renderWindow->xclass(WindowClass);
+        renderWindow->setShortcutTarget(menuBar);  // deleted after this window
+    }
+    renderWindow->renderView();
 }
 
 void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {

@@ -4,9 +4,10 @@
 // the work to FileCommands (or the view's draw state, or the application),
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
-// Animate, Pose and Export; only Pose's items have shortcuts, which work over
-// either window. The Export menu's items are the output formats'
-// (app/OutputFormat.h).
+// Animate, Pose, Export and Render; only Pose's items have shortcuts, which
+// work over any of the windows. The Export menu's items are the output
+// formats' (app/OutputFormat.h). Render > Render View opens the Render
+// window (app/RenderWindow.h), made at its first use.
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -21,6 +22,7 @@ class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
+class RenderWindow;
 
 class ArmatonWindows {
 public:
@@ -35,7 +37,8 @@ public:
     // Back to the windows as built, widgets kept: the menu's items as in the
     // template (View marks on Normal and Medium Quality, Enable off, Undo and
     // Redo greyed out), no browser line selected, both windows at their
-    // first size, and the view as new (ArmatonView::reset).
+    // first size, the view as new (ArmatonView::reset), and the Render
+    // window, if one was made, closed (its render stopped).
     void reset();
 
     // Menu commands: (the widget that triggered it, the callback's user data).
@@ -52,6 +55,7 @@ public:
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
+    void renderView(Fl_Widget* w, void* data);    // Render > Render View
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -79,6 +83,7 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+    RenderWindow* renderWindow = nullptr;  // owned; made by the first Render View
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
     // the bar shows itself, so the items' states (radio marks, the toggle,
@@ -95,5 +100,6 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places (31 entries with glTF and PNG).
+// format that has one, in their places (glTF and PNG), then Render (34
+// entries).
 extern const std::vector<Fl_Menu_Item> menuTemplate;

@@ -3,6 +3,9 @@
 
 #include "model/Controls.h"  // for: ControlCount
 
+#include <FL/fl_ask.H>  // for: fl_alert()
+#include <cstdio>
+
 namespace {
 
 const char* const NothingReplaced = " Nothing was written, and a file that was there is unchanged.";
@@ -19,6 +22,14 @@ std::string stopText(const PositionRead& read) {
 }
 
 }  // namespace
+
+void tell(const CommandReport& report) {
+    if (!report.errorLine.empty()) {
+        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
+        std::fflush(stderr);
+    }
+    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
+}
 
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path) {
     CommandReport report;

@@ -1,6 +1,7 @@
 // What the viewer tells the user about a file command: the alert's text and
 // the line on standard error, made from the command's result. The texts name
-// the file and the reason, and say what became of the user's files.
+// the file and the reason, and say what became of the user's files. tell()
+// shows them.
 #pragma once
 
 #include "app/FileCommands.h"
@@ -11,6 +12,10 @@ struct CommandReport {
     std::string alert;      // the alert box's text; empty: no alert
     std::string errorLine;  // the line for standard error, without its end; empty: none
 };
+
+// Tells the user: the line on standard error first (it names the failure for
+// a log), then the alert (the toolkit's fl_alert; its text is never a format).
+void tell(const CommandReport& report);
 
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).

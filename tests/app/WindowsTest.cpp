@@ -68,9 +68,9 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own. Export last, its items carrying the output
-    // formats they export.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[31] = {
+    // a hidden item of its own. Export, its items carrying the output
+    // formats they export. Render last, with Render View.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[34] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -84,8 +84,10 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Export", 0x40, 0, 0},
         {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
         {"Export PNG Picture...", 0, reinterpret_cast<long>(findOutputFormat("--png")), 0},
-        {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 31; ++i) {
+        {nullptr, 0, 0, 0},
+        {"Render", 0x40, 0, 0}, {"Render View", 0, 0, 0}, {nullptr, 0, 0, 0},
+        {nullptr, 0, 0, 0}};
+    for (int i = 0; i < 34; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -101,15 +103,15 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    ASSERT_EQ(windows.menuTable.size(), 31u);
+    ASSERT_EQ(windows.menuTable.size(), 34u);
     EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());
-    // The menu bar shows the five titles in this order.
+    // The menu bar shows the six titles in this order.
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export", "Render"}));
     EXPECT_EQ(windows.undoItem, &windows.menuTable[20]);
     EXPECT_EQ(windows.redoItems[0], &windows.menuTable[21]);
     EXPECT_EQ(windows.redoItems[1], &windows.menuTable[22]);
@@ -148,9 +150,9 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_TRUE(app.animationEnabled);
     {
         ArmatonWindows second;  // a second session's windows
-        ASSERT_EQ(second.menuTable.size(), 31u);
+        ASSERT_EQ(second.menuTable.size(), 34u);
         EXPECT_EQ(second.menuBar->menu(), second.menuTable.data());
-        for (int i = 0; i < 31; ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
+        for (int i = 0; i < 34; ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
         EXPECT_EQ(second.animateEnableItem, &second.menuTable[17]);
         EXPECT_EQ(second.undoItem, &second.menuTable[20]);
         second.menuBar->picked(&second.menuTable[9]);  // Flat Shaded, in the second windows only
@@ -162,7 +164,7 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_EQ(windows.view->drawState().drawMode, Wireframe);
 
     app.reset();
-    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    for (int i = 0; i < 34; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
     EXPECT_EQ(windows.menuBar->menu(), windows.menuTable.data());
     EXPECT_EQ(windows.view->drawState().drawMode, Normal);
     EXPECT_EQ(windows.view->drawState().quality, Medium);
