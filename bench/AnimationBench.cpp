@@ -13,7 +13,7 @@
 //   cpu_ms_per_draw  the program's CPU time (all threads) per frame drawn
 // and, with a render (BM_AnimationWhileRendering: Render > Render View once,
 // then in each iteration Stop and a half-second window, Render Again and a
-// half-second window while the render runs):
+// half-second window, ended early if the render ends):
 //   draws_per_s_rendering, draws_per_s_alone, draw_ratio  (the median of the
 //   iterations' ratios), frame_ms_rendering, frame_ms_alone
 //
@@ -69,7 +69,7 @@ const char* const RenderTitle = "Render";
 constexpr int RenderWindowX = 860, RenderWindowY = 0;
 constexpr int StopButtonX = 105, StopButtonWidth = 60, AgainButtonX = 170, AgainButtonWidth = 105;
 constexpr int ButtonHeight = 25, ButtonMargin = 5;
-constexpr double RenderWindowSeconds = 0.5;  // each half of an iteration: a render is still running at its end
+constexpr double RenderWindowSeconds = 0.5;  // each half of an iteration
 
 void sleepSeconds(double s) {
     timespec t{static_cast<time_t>(s), static_cast<long>((s - static_cast<time_t>(s)) * 1e9)};
@@ -478,12 +478,14 @@ bool openRenderWindow() {
     return session.renderWindow && move(session.renderWindow, RenderWindowX, RenderWindowY);
 }
 
-// Frames drawn in a window of `seconds` from now: (their count, their
-// glClear-to-swap times in ms).
-std::pair<uint64_t, std::vector<double>> framesIn(double seconds, double& measured) {
+// Frames drawn in a window of `seconds` from now, or until `whileTrue()`
+// (asked every 50 ms) no longer holds: (their count, their glClear-to-swap
+// times in ms); `measured` gets the window's length in seconds.
+template <typename Condition>
+std::pair<uint64_t, std::vector<double>> framesIn(double seconds, double& measured, Condition whileTrue) {
     const uint64_t f0 = framesSoFar();
     const double w0 = bench::nowMs();
-    sleepSeconds(seconds);
+    while (bench::nowMs() - w0 < seconds * 1000 && whileTrue()) sleepSeconds(0.05);
     const uint64_t f1 = framesSoFar();
     measured = (bench::nowMs() - w0) / 1000;
     std::vector<double> frameMs;
@@ -518,7 +520,7 @@ void BM_AnimationWhileRendering(benchmark::State& state) {
         }
         sleepSeconds(0.1);
         double seconds = 0;
-        const auto without = framesIn(RenderWindowSeconds, seconds);
+        const auto without = framesIn(RenderWindowSeconds, seconds, [] { return true; });
         alone.push_back(static_cast<double>(without.first) / seconds);
         frameAlone.insert(frameAlone.end(), without.second.begin(), without.second.end());
 
@@ -527,9 +529,11 @@ void BM_AnimationWhileRendering(benchmark::State& state) {
             bench::fail(state, "Render Again did not start a render");
             return;
         }
-        const auto with = framesIn(RenderWindowSeconds, seconds);
-        if (!renderRuns()) {
-            bench::fail(state, "the render ended before the half-second window did");
+        // While the render runs: on a machine with many cores it may end
+        // before the half second does.
+        const auto with = framesIn(RenderWindowSeconds, seconds, renderRuns);
+        if (seconds < RenderWindowSeconds / 2) {
+            bench::fail(state, "the render ended within a quarter of a second: no time to measure");
             return;
         }
         rendering.push_back(static_cast<double>(with.first) / seconds);
