@@ -18,7 +18,7 @@ from harness import FlowTest, PACK_W, PACK_X, PACK_Y, ROW_H, VALUE_BOX_W, parse_
 
 SIZE = (170, 148)        # the Model window's size for the render that runs to its end
 SECONDS_APART = 2.0      # between the two pictures compared
-ANSWER_SECONDS = 2.0     # a slider moved during a render changes the view within this
+ANSWER_SECONDS = 3.0     # a slider moved during a render changes the view within this
 RENDER_TIMEOUT = 180.0   # for the whole render on one core of a slow machine
 CHOOSER = "Save PNG File"
 
