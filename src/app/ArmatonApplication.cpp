@@ -5,6 +5,7 @@
 #include "app/ArmatonWindows.h"
 #include "app/ControlSlider.h"
 #include "app/RedrawPacing.h"
+#include "model/Mirror.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -184,6 +185,8 @@ bool ArmatonApplication::resetCamera() {
     pose.camera = CameraPose();
     return changePose(pose);
 }
+
+bool ArmatonApplication::mirrorPose() { return changePose(::mirrorPose(currentPose())); }
 
 void ArmatonApplication::clearHistory() {
     history.clear();

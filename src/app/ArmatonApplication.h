@@ -5,7 +5,7 @@
 // reads the sliders through it. It keeps the undo history of the pose: the
 // sliders and the view tell it where each gesture begins and ends, and the
 // commands that change the pose at once (an opened position file, the
-// resets) go through changePose().
+// resets, Mirror Pose, a saved pose applied) go through changePose().
 #pragma once
 
 #include "app/PoseHistory.h"
@@ -57,6 +57,7 @@ public:
     bool redo();
     bool resetPose();    // every control to its initial value; the camera stays
     bool resetCamera();  // the default camera; the controls stay
+    bool mirrorPose();   // left and right exchanged (model/Mirror.h); the camera stays
     const PoseHistory& getHistory() const { return history; }
     void clearHistory();  // as at start: nothing to undo or redo
 

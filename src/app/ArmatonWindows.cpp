@@ -7,6 +7,7 @@
 #include "app/FileCommands.h"
 #include "app/ModelWindow.h"
 #include "app/OutputFormat.h"
+#include "app/PoseLibraryWindow.h"
 #include "app/RenderWindow.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
@@ -101,7 +102,11 @@ const Fl_Menu_Item fixedMenus[] = {
     // Never shown: Redo's second shortcut, as an item of its own (an item has one).
     ARMATON_KEY_ITEM("Redo", FL_CTRL + 'y', redoChange, FL_MENU_INACTIVE | FL_MENU_INVISIBLE),
     ARMATON_KEY_ITEM("Reset Pose", 0, resetPose, 0),
-    ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, 0),
+    ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, FL_MENU_DIVIDER),
+    // Ctrl+M: "mirror", as in 3D tools; no slider, list or chooser takes it.
+    ARMATON_KEY_ITEM("Mirror Pose", FL_CTRL + 'm', mirrorPose, FL_MENU_DIVIDER),
+    ARMATON_KEY_ITEM("Save Pose to Library...", 0, savePoseToLibrary, 0),
+    ARMATON_KEY_ITEM("Pose Library...", 0, showPoseLibrary, 0),
     ARMATON_END,
 };
 
@@ -173,11 +178,16 @@ ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
     view = new ArmatonView(0, 0, ModelWidth, PlaceholderHeight, "ArmatonView");
     modelWindow->resizable(view);
     modelWindow->end();
+
+    poseLibraryWindow = new PoseLibraryWindow();
+    poseLibraryWindow->xclass(WindowClass);
+    poseLibraryWindow->setShortcutTarget(menuBar);  // deleted before the menu bar
 }
 
 ArmatonWindows::~ArmatonWindows() {
     // The process is ending: take the windows down with everything in them.
     delete renderWindow;  // first: it renders what the view shows
+    delete poseLibraryWindow;
     delete modelWindow;
     delete mainWindow;
 }
@@ -193,6 +203,7 @@ void ArmatonWindows::reset() {
     std::copy(menuTemplate.begin(), menuTemplate.end(), menuTable.begin());  // in place: the bar keeps it
     menuBar->redraw();
     controlBrowser->deselect();
+    poseLibraryWindow->reset();
     if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
     if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
     view->reset();
@@ -266,6 +277,7 @@ void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
     if (renderWindow) renderWindow->close();
     mainWindow->hide();
     modelWindow->hide();
+    poseLibraryWindow->hide();  // the loop ends when no window is shown
 }
 
 void ArmatonWindows::renderView(Fl_Widget*, void*) {
@@ -309,6 +321,12 @@ void ArmatonWindows::redoChange(Fl_Widget*, void*) { ArmatonApplication::instanc
 void ArmatonWindows::resetPose(Fl_Widget*, void*) { ArmatonApplication::instance().resetPose(); }
 
 void ArmatonWindows::resetCamera(Fl_Widget*, void*) { ArmatonApplication::instance().resetCamera(); }
+
+void ArmatonWindows::mirrorPose(Fl_Widget*, void*) { ArmatonApplication::instance().mirrorPose(); }
+
+void ArmatonWindows::savePoseToLibrary(Fl_Widget*, void*) { poseLibraryWindow->saveCurrentPose(); }
+
+void ArmatonWindows::showPoseLibrary(Fl_Widget*, void*) { poseLibraryWindow->open(); }
 
 void ArmatonWindows::showHistory(bool canUndo, bool canRedo) {
     if (canUndo)

@@ -5,9 +5,10 @@
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
 // Animate, Pose, Export and Render; only Pose's items have shortcuts, which
-// work over any of the windows. The Export menu's items are the output
-// formats' (app/OutputFormat.h). Render > Render View opens the Render
-// window (app/RenderWindow.h), made at its first use.
+// work over the two windows, the "Pose Library" window and the "Render"
+// window. The Export menu's items are the output formats'
+// (app/OutputFormat.h). Render > Render View opens the Render window
+// (app/RenderWindow.h), made at its first use.
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -22,6 +23,7 @@ class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
+class PoseLibraryWindow;
 class RenderWindow;
 
 class ArmatonWindows {
@@ -54,6 +56,9 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
+    void mirrorPose(Fl_Widget* w, void* data);   // Pose > Mirror Pose (Ctrl+M)
+    void savePoseToLibrary(Fl_Widget* w, void* data);  // Pose > Save Pose to Library...
+    void showPoseLibrary(Fl_Widget* w, void* data);    // Pose > Pose Library...
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
     void renderView(Fl_Widget* w, void* data);    // Render > Render View
     void controlSelectionChanged(Fl_Widget* w, void* data);
@@ -83,6 +88,7 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+    PoseLibraryWindow* poseLibraryWindow;  // shown by Pose > Pose Library...
     RenderWindow* renderWindow = nullptr;  // owned; made by the first Render View
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
@@ -100,6 +106,6 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places (glTF and PNG), then Render (34
+// format that has one, in their places (glTF and PNG), then Render (37
 // entries).
 extern const std::vector<Fl_Menu_Item> menuTemplate;

@@ -28,7 +28,16 @@ void tell(const CommandReport& report) {
         std::fprintf(stderr, "%s\n", report.errorLine.c_str());
         std::fflush(stderr);
     }
-    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
+    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
+}
+
+std::string toolkitText(const std::string& text) {
+    std::string doubled;
+    for (char c : text) {
+        if (c == '@') doubled += '@';
+        doubled += c;
+    }
+    return doubled;
 }
 
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path) {

@@ -14,8 +14,13 @@ struct CommandReport {
 };
 
 // Tells the user: the line on standard error first (it names the failure for
-// a log), then the alert (the toolkit's fl_alert; its text is never a format).
+// a log), then the alert (the toolkit's fl_alert; its text is never a format,
+// and an "@" in it shows as typed).
 void tell(const CommandReport& report);
+
+// `text` for a toolkit label or message box: "@" doubled, as the toolkit
+// takes a single one as the start of a symbol.
+std::string toolkitText(const std::string& text);
 
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).

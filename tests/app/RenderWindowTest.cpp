@@ -8,11 +8,13 @@
 // and leave no thread running.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
+#include "app/CommandReport.h"  // for: toolkitText()
 #include "app/RenderJob.h"
 #include "app/RenderWindow.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
 #include "support/Dialogs.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
 
@@ -26,11 +28,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <dirent.h>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>  // for: mount(), umount2()
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -84,23 +86,6 @@ bool pixelsByImageMagick(const std::string& path, int& width, int& height, std::
     const size_t read = std::fread(rgb.data(), 1, rgb.size(), raw);
     return pclose(raw) == 0 && read == rgb.size();
 }
-
-// A tmpfs on a folder for the life of the object, when options are given
-// (root only: a test skips without it).
-class ScratchMount {
-public:
-    ScratchMount(const std::string& folder, const char* options) : folder(folder) {
-        mounted = options && mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~ScratchMount() {
-        if (mounted) umount2(folder.c_str(), MNT_DETACH);
-    }
-    bool remountReadOnly() { return mounted && mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-    bool mounted;
-
-private:
-    std::string folder;
-};
 
 class RenderWindowTest : public ::testing::Test {
 protected:
@@ -275,10 +260,11 @@ TEST_F(RenderWindowTest, SavePngWritesThePictureShownAsImageMagickReadsIt) {
 
 struct FailedSave {
     const char* name;
-    const char* mountOptions;  // a tmpfs on the folder: null for none
-    bool readOnly;             // remounted read-only after the old file is written
-    const char* target;        // the file saved to, in the folder; null: /dev/full
-    const char* reason;        // the system's text in the alert
+    int diskKilobytes;   // a small disk mounted on the folder; 0: none
+    bool full;           // the disk filled after the old file is written
+    bool readOnly;       // the disk remounted read-only after the old file is written
+    const char* target;  // the file saved to, in the folder; null: /dev/full
+    const char* reason;  // the system's text in the alert
 };
 
 class RenderWindowFailedSave : public RenderWindowTest, public ::testing::WithParamInterface<FailedSave> {};
@@ -290,16 +276,19 @@ TEST_P(RenderWindowFailedSave, IsToldAndKeepsTheFileThatWasThere) {
     ASSERT_TRUE(runLoopUntil([&] { return finished(window); }));
 
     TempDir dir;
-    ScratchMount disk(dir.path(), c.mountOptions);
-    if (c.mountOptions && !disk.mounted) {
-        GTEST_SKIP() << "mounting a tmpfs needs root";
+    std::unique_ptr<SmallDisk> disk;
+    if (c.diskKilobytes) {
+        disk = std::make_unique<SmallDisk>(dir.path(), c.diskKilobytes);
+        if (!disk->mounted()) {
+            GTEST_SKIP() << "mounting a small disk needs root";
+        }
     }
     const std::string old = "a picture of the user's\n";
     const std::string oldPath = dir.file("render.png");
     ASSERT_TRUE(writeFileText(oldPath, old));
-    if (c.mountOptions && !c.readOnly) writeFileText(dir.file("filler"), std::string(64 * 1024, 'x'));  // fills the disk
+    if (c.full) fillDisk(dir.file("filler"));
     if (c.readOnly) {
-        ASSERT_TRUE(disk.remountReadOnly());
+        ASSERT_TRUE(disk->remountReadOnly());
     }
     const std::vector<std::string> files = listFolder(dir.path());
     const std::string target = c.target ? dir.file(c.target) : "/dev/full";
@@ -309,9 +298,10 @@ TEST_P(RenderWindowFailedSave, IsToldAndKeepsTheFileThatWasThere) {
     EXPECT_FALSE(window.savePng(target.c_str()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't write rendered picture " + target + "\n");
     ASSERT_EQ(dismissedDialogMessages().size(), alerts + 1);
+    // The alert's label, as the toolkit takes it: an "@" doubled shows as one.
     EXPECT_EQ(dismissedDialogMessages().back().substr(0, dismissedDialogMessages().back().find('\n')),
-              "Couldn't write rendered picture " + target + ": " + c.reason +
-                  ". Nothing was written, and a file that was there is unchanged.");
+              toolkitText("Couldn't write rendered picture " + target + ": " + c.reason +
+                          ". Nothing was written, and a file that was there is unchanged."));
     EXPECT_EQ(readFileText(oldPath), old) << "the old file is as it was";
     EXPECT_EQ(listFolder(dir.path()), files) << "nothing is left behind";
     window.close();
@@ -319,10 +309,10 @@ TEST_P(RenderWindowFailedSave, IsToldAndKeepsTheFileThatWasThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RenderWindowFailedSave,
-    ::testing::Values(FailedSave{"DevFull", nullptr, false, nullptr, "No space left on device"},
-                      FailedSave{"MissingFolder", nullptr, false, "missing/render.png", "No such file or directory"},
-                      FailedSave{"FullDisk", "size=64k", false, "render.png", "No space left on device"},
-                      FailedSave{"ReadOnlyMount", "size=1m", true, "render.png", "Read-only file system"}),
+    ::testing::Values(FailedSave{"DevFull", 0, false, false, nullptr, "No space left on device"},
+                      FailedSave{"MissingFolder", 0, false, false, "missing@home/render.png", "No such file or directory"},
+                      FailedSave{"FullDisk", 64, true, false, "render.png", "No space left on device"},
+                      FailedSave{"ReadOnlyMount", 1024, false, true, "render.png", "Read-only file system"}),
     [](const ::testing::TestParamInfo<FailedSave>& info) { return std::string(info.param.name); });
 
 // The job without a window.

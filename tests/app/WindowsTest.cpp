@@ -68,9 +68,10 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own. Export, its items carrying the output
-    // formats they export. Render last, with Render View.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[34] = {
+    // a hidden item of its own; Mirror Pose on Ctrl+M; the pose library's
+    // two items. Export, its items carrying the output formats they export.
+    // Render last, with Render View.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[37] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -79,7 +80,8 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Low Quality", 0x08, Low, 0}, {"Poor Quality", 0x08, Poor, 0}, {nullptr, 0, 0, 0},
         {"Animate", 0x40, 0, 0}, {"Enable", 0x02, 0, 0}, {nullptr, 0, 0, 0},
         {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
-        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
+        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0x80, 0, 0},
+        {"Mirror Pose", 0x80, 0, FL_CTRL + 'm'}, {"Save Pose to Library...", 0, 0, 0}, {"Pose Library...", 0, 0, 0},
         {nullptr, 0, 0, 0},
         {"Export", 0x40, 0, 0},
         {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
@@ -87,7 +89,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {nullptr, 0, 0, 0},
         {"Render", 0x40, 0, 0}, {"Render View", 0, 0, 0}, {nullptr, 0, 0, 0},
         {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 34; ++i) {
+    for (int i = 0; i < 37; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -103,7 +105,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    ASSERT_EQ(windows.menuTable.size(), 34u);
+    ASSERT_EQ(windows.menuTable.size(), 37u);
     EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());
@@ -150,9 +152,9 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_TRUE(app.animationEnabled);
     {
         ArmatonWindows second;  // a second session's windows
-        ASSERT_EQ(second.menuTable.size(), 34u);
+        ASSERT_EQ(second.menuTable.size(), 37u);
         EXPECT_EQ(second.menuBar->menu(), second.menuTable.data());
-        for (int i = 0; i < 34; ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
+        for (size_t i = 0; i < menuTemplate.size(); ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
         EXPECT_EQ(second.animateEnableItem, &second.menuTable[17]);
         EXPECT_EQ(second.undoItem, &second.menuTable[20]);
         second.menuBar->picked(&second.menuTable[9]);  // Flat Shaded, in the second windows only
@@ -164,7 +166,7 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_EQ(windows.view->drawState().drawMode, Wireframe);
 
     app.reset();
-    for (int i = 0; i < 34; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    for (size_t i = 0; i < menuTemplate.size(); ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
     EXPECT_EQ(windows.menuBar->menu(), windows.menuTable.data());
     EXPECT_EQ(windows.view->drawState().drawMode, Normal);
     EXPECT_EQ(windows.view->drawState().quality, Medium);

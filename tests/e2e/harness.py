@@ -43,7 +43,8 @@ MENUS = {
     "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
-    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera"],
+    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera", "Mirror Pose",
+             "Save Pose to Library...", "Pose Library..."],
     "Export": ["Export glTF Scene...", "Export PNG Picture..."],
     "Render": ["Render View"],
 }
@@ -87,7 +88,8 @@ CHOOSER_CANCEL_AT = (445, 357)  # and of its Cancel button
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
 TYPING_DELAY_MS = 40  # between the keys of a typed file name, as a quick typist
 
-CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, assets=None, failures=None)
+CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, pose_tool=None, assets=None,
+                            failures=None)
 
 
 # ---------------------------------------------------------------- images
@@ -298,14 +300,16 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True, arguments=(), one_core=False):
+    def __init__(self, name, textures=True, arguments=(), environment=None, one_core=False):
         """textures=False starts the program in an empty working folder
         (it then uses the images installed with it, or the build tree's);
-        `arguments` go on its command line; one_core=True lets it run on one
-        core only (the last this test may use), as on the smallest machine:
-        its own threads and a render's then share that core."""
+        `arguments` go on its command line, `environment` (a dict) into
+        its environment; one_core=True lets it run on one core only (the
+        last this test may use), as on the smallest machine: its own
+        threads and a render's then share that core."""
         self.name = name
         self.arguments = list(arguments)
+        self.environment = dict(environment or {})
         self.one_core = one_core
         self.render = None  # the Render window, once open_render_window found it
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
@@ -371,6 +375,7 @@ class Session:
             raise AssertionError("Xvfb did not report a display number")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("XAUTHORITY", None)
+        self.env.update(self.environment)
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
@@ -954,6 +959,7 @@ def main():
     parser.add_argument("--armaton", required=True, help="the program to drive")
     parser.add_argument("--exporter", help="armaton-export, for reference files")
     parser.add_argument("--question", help="the program that draws the reference question (show_question)")
+    parser.add_argument("--pose-tool", help="the model code's poses on the command line (pose_tool)")
     parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
     parser.add_argument("--failures", required=True, help="folder for failure screenshots")
     args, rest = parser.parse_known_args()

@@ -235,8 +235,14 @@ class PackageTest(FlowTest):
         menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
         for item in MENU_ITEMS + RENDER_WINDOW_BUTTONS:
             self.assertIn(item, menus)
-        for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"):
+        for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+M"):
             self.assertIn(key, text[text.index("\nKEYS"):])
+        # The pose library's folder, and the variables the program reads for it.
+        files = " ".join(text[text.index("\nFILES"):text.index("\nEXIT STATUS")].split())
+        self.assertIn("$XDG_DATA_HOME/armaton/poses/NAME.pos", files)
+        self.assertIn("~/.local/share/armaton/poses/", files)
+        environment = text[text.index("\nENVIRONMENT"):text.index("\nSEE ALSO")]
+        self.assertEqual(re.findall(r"(?m)^ {7}([A-Z_]+)\b", environment), ["DISPLAY", "XDG_DATA_HOME", "HOME"])
         # Where the textures come from, the question before replacing a file,
         # and every exit status.
         self.assertIn("working directory", text)
