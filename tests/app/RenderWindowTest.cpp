@@ -140,24 +140,27 @@ TEST_F(RenderWindowTest, RenderViewOpensAWindowOfTheModelWindowsSizeThatShowsEac
     EXPECT_FALSE(window.saveButton->active());
     EXPECT_TRUE(window.stopButton->active());
 
-    // The passes reach the event loop by themselves (Fl::awake): each is drawn.
+    // The passes reach the event loop by themselves (Fl::awake): each is
+    // drawn as it ends, and the status line follows.
     std::vector<int> drawn;
     ASSERT_TRUE(runLoopUntil([&] {
-        if (drawn.empty() || drawn.back() != window.picture->samplesDrawn) drawn.push_back(window.picture->samplesDrawn);
-        return finished(window) && !window.damage();
+        const int now = window.picture->samplesDrawn;
+        if (now > 0 && (drawn.empty() || drawn.back() != now)) drawn.push_back(now);
+        return drawn.size() >= 3 || finished(window);
     }));
-    drawn.erase(drawn.begin(), drawn.begin() + (drawn.front() == 0));
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.back(), 256);
     for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GT(drawn[i], drawn[i - 1]) << "the picture only gets cleaner";
-    EXPECT_TRUE(std::regex_match(window.statusLine->label(), std::regex(R"(Done: 256 samples per pixel in \d+\.\d s)")))
-        << window.statusLine->label();
-    EXPECT_FALSE(window.stopButton->active()) << "nothing left to stop";
     EXPECT_TRUE(window.saveButton->active());
+    const RenderStatus shown = window.job().status();
+    if (shown.state == State::Running) {
+        EXPECT_TRUE(std::regex_match(window.statusLine->label(),
+                                     std::regex("Rendering: " + std::to_string(shown.samples) +
+                                                R"( of 256 samples per pixel, \d+\.\d s)")))
+            << window.statusLine->label();
+    }
     window.close();
 }
 
-TEST_F(RenderWindowTest, TheRenderKeepsThePoseItStartedFromAndRenderAgainTakesThePoseAndSizeOfNow) {
+TEST_F(RenderWindowTest, TheRenderEndsDoneWithThePoseItStartedFromAndRenderAgainTakesThePoseAndSizeOfNow) {
     resizeModelWindow(64, 48);
     const Pose first = app.currentPose();
     RenderWindow& window = renderView();
@@ -168,9 +171,14 @@ TEST_F(RenderWindowTest, TheRenderKeepsThePoseItStartedFromAndRenderAgainTakesTh
     const int control = 6;  // the neck's front angle
     app.setControlValue(control, 30);
     app.onSliderChanged();
-    ASSERT_TRUE(runLoopUntil([&] { return finished(window); }));
+    ASSERT_TRUE(runLoopUntil([&] { return finished(window) && !window.damage(); }));
     EXPECT_TRUE(window.job().picture() == finishedPicture(first, AnimationState{}, 64, 48))
         << "the finished picture is the first pose's, byte for byte";
+    EXPECT_EQ(window.picture->samplesDrawn, 256);
+    EXPECT_TRUE(std::regex_match(window.statusLine->label(), std::regex(R"(Done: 256 samples per pixel in \d+\.\d s)")))
+        << window.statusLine->label();
+    EXPECT_FALSE(window.stopButton->active()) << "nothing left to stop";
+    EXPECT_TRUE(window.saveButton->active());
 
     resizeModelWindow(72, 50);
     const Pose now = app.currentPose();
@@ -266,6 +274,8 @@ struct FailedSave {
     const char* target;  // the file saved to, in the folder; null: /dev/full
     const char* reason;  // the system's text in the alert
 };
+
+void PrintTo(const FailedSave& save, std::ostream* out) { *out << save.name; }
 
 class RenderWindowFailedSave : public RenderWindowTest, public ::testing::WithParamInterface<FailedSave> {};
 
