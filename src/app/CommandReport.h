@@ -1,6 +1,7 @@
 // What the viewer tells the user about a file command: the alert's text and
 // the line on standard error, made from the command's result. The texts name
-// the file and the reason, and say what became of the user's files.
+// the file and the reason, and say what became of the user's files. tell()
+// shows them.
 #pragma once
 
 #include "app/FileCommands.h"

@@ -47,6 +47,7 @@ MAN_ENV = dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8", MAN_DISABLE_SECCOMP
 # The viewer's menus, each item as the program shows it (tests/e2e/harness.py
 # drives them by these names).
 MENU_ITEMS = [item for items in harness.MENUS.values() for item in items]
+RENDER_WINDOW_BUTTONS = list(harness.RENDER_BUTTONS)  # described with Render View
 
 
 def run(args, **options):
@@ -232,7 +233,7 @@ class PackageTest(FlowTest):
         self.assertEqual(options(text), options(usage))
         # Every menu item, and the keys of Pose's and Keys' items.
         menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
-        for item in MENU_ITEMS:
+        for item in MENU_ITEMS + RENDER_WINDOW_BUTTONS:
             self.assertIn(item, menus)
         keys = text[text.index("\nKEYS"):text.index("\nSAVING FILES")]
         for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+M"):
