@@ -247,8 +247,12 @@ bool ArmatonWindows::storePositionFile(const char* path) {
 
 bool ArmatonWindows::saveOutput(const OutputFormat& format, const char* path) {
     if (format.needsDisplay) modelWindow->show();
-    const CommandResult result = format.menu.saveView(*view, path);
+    ArmatonApplication& app = ArmatonApplication::instance();
+    const Pose current = app.currentPose();
+    std::string warning;
+    const CommandResult result = format.menu.saveView({*view, app.keyedAnimation(), current}, path, warning);
     tell(saveReport(result, format.fileKind, path));
+    if (!warning.empty()) tell(saveWarningReport(format.fileKind, path, warning));
     return result.written();
 }
 

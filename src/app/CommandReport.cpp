@@ -60,6 +60,13 @@ CommandReport bitmapReport(const CommandResult& result, const char* path) {
     return saveReport(result, "bitmap file", path);
 }
 
+CommandReport saveWarningReport(const char* fileKind, const char* path, const std::string& what) {
+    CommandReport report;
+    report.errorLine = std::string("Warning: ") + fileKind + " " + path + ": " + what;
+    report.alert = std::string("The ") + fileKind + " " + path + " was written, but " + what + ".";
+    return report;
+}
+
 CommandReport pngReport(const CommandResult& result, const char* path) {
     return saveReport(result, "PNG file", path);
 }

@@ -25,6 +25,9 @@ std::string toolkitText(const std::string& text);
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path);
+// A file written that could not hold everything: `what` says what it holds
+// instead ("Fish Scale Factor changes ...").
+CommandReport saveWarningReport(const char* fileKind, const char* path, const std::string& what);
 CommandReport rayFileReport(const CommandResult& result, const char* path);
 CommandReport bitmapReport(const CommandResult& result, const char* path);
 CommandReport pngReport(const CommandResult& result, const char* path);

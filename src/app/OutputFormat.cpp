@@ -130,11 +130,21 @@ bool checkThreads(const std::string& value, std::string& why) {
     return false;
 }
 
-CommandResult saveViewAsGltf(ArmatonView& view, const char* path) {
-    return writeGltfFile(view, path, view.drawState().quality);  // at the View menu's quality
+// At the View menu's quality: the scene shown, or with keys their motion
+// from the first key to the last (the camera the view's unless keyed).
+CommandResult saveViewAsGltf(const ViewExport& source, const char* path, std::string& warning) {
+    ArmatonView& view = source.view;
+    const int quality = view.drawState().quality;
+    if (source.keys.empty()) return writeGltfFile(view, path, quality);
+    const double aspect = static_cast<double>(view.w()) / view.h();
+    const KeyedGltfResult keyed = writeKeyedAnimationGltf(source.keys, source.current, aspect, quality, path);
+    if (keyed.result.written()) warning = heldControlWarning(keyed.held);
+    return keyed.result;
 }
 
-CommandResult saveViewAsPng(ArmatonView& view, const char* path) { return writePngFile(view, path); }
+CommandResult saveViewAsPng(const ViewExport& source, const char* path, std::string&) {
+    return writePngFile(source.view, path);
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ArmatonView;
+class KeyedAnimation;
 struct ExportOptions;
 
 // One frame of an export: a pose (with "ANIMATE" set for an animation frame)
@@ -84,14 +85,25 @@ struct FormatOption {
     bool (*check)(const std::string& value, std::string& why);
 };
 
+// What the viewer exports from: the view (its camera, its quality and its
+// next frame) and the viewer's own animation, its keys (empty: none), with
+// the pose shown.
+struct ViewExport {
+    ArmatonView& view;
+    const KeyedAnimation& keys;
+    const Pose& current;
+};
+
 // The format's item in the viewer's Export menu.
 struct ExportMenuEntry {
     const char* label = nullptr;         // the item's label; null: not in the Export menu
     const char* chooserTitle = nullptr;  // the file chooser's title
     const char* pattern = nullptr;       // the chooser's filter, e.g. "*.glb"
     int place = 0;                       // the item's place in the menu, from 0
-    // The work once a name is chosen: the view's next frame as that file.
-    CommandResult (*saveView)(ArmatonView& view, const char* path) = nullptr;
+    // The work once a name is chosen: the view's next frame as that file (a
+    // file for an animation: the keys' motion, when there are keys). What
+    // the file could not hold goes into `warning` (empty: nothing).
+    CommandResult (*saveView)(const ViewExport& source, const char* path, std::string& warning) = nullptr;
 };
 
 struct OutputFormat {
