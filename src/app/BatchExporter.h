@@ -120,6 +120,9 @@ private:
     // there already, and handed to every output that wants it.
     void exportFrame(const ExportPlan& plan, long long pose, long long frameIndex, Writers& writers,
                      const std::vector<bool>& collecting, const ExportOptions& options);
+    // --skip-existing: the file is there, whole. One there but cut short is
+    // reported, and written again.
+    bool alreadyWritten(const OutputFormat& format, const std::string& path);
     bool loadPose(const std::string& path);  // into `pose`; false: reported
     // A file's outcome, counted.
     void tally(const CommandResult& result, const OutputFormat& format, const std::string& path);
