@@ -320,14 +320,16 @@ FarmStatus readFarmStatus(const std::string& farmFolder, const QueueReader& queu
         return status;
     }
     status.frames = job.frames.count();
-    const std::vector<bool> done = framesDone(options, job.folder);
 
+    // The queue first, then the logs, then the frames: a task the queue no
+    // longer holds has written its log's end, and a task whose log has ended
+    // has put its frames in place, so what is read last is never older than
+    // what was read before it.
     std::vector<std::string> ids;
     for (const FarmSubmission& submission : job.submissions) ids.push_back(submission.jobId);
     status.queue = queue(ids);
 
-    // Each frame's latest task: the one that renders it, or last tried to.
-    std::map<int, size_t> owner;
+    std::map<int, size_t> owner;  // each frame's latest task: the one that renders it, or last tried to
     for (const FarmSubmission& submission : job.submissions) {
         const std::string listPath = farmFolder + "/" + submission.taskList;
         std::string text;
@@ -364,24 +366,29 @@ FarmStatus readFarmStatus(const std::string& farmFolder, const QueueReader& queu
                 task.state = TaskState::Waiting;
             else
                 task.state = TaskState::Lost;
-            for (long long f = 0; f < task.frames.count(); ++f) {
-                const int frame = task.frames.frame(f);
-                const long long at = (static_cast<long long>(frame) - job.frames.first) / job.frames.step;
-                if (at < 0 || at >= status.frames) continue;  // not one of the animation's: a list edited by hand
-                owner[frame] = status.tasks.size();
-                if (!done[static_cast<size_t>(at)]) task.framesLeft.push_back(frame);
-            }
+            for (long long f = 0; f < task.frames.count(); ++f) owner[task.frames.frame(f)] = status.tasks.size();
             status.tasks.push_back(task);
         }
     }
+
+    const std::vector<bool> done = framesDone(options, job.folder);
     for (long long i = 0; i < status.frames; ++i) {
         if (done[static_cast<size_t>(i)]) continue;
         const int frame = job.frames.frame(i);
         status.missing.push_back(frame);
-        const auto task = owner.find(frame);
-        const bool alive = task != owner.end() && (status.tasks[task->second].state == TaskState::Waiting ||
-                                                   status.tasks[task->second].state == TaskState::Running ||
-                                                   status.tasks[task->second].state == TaskState::Unknown);
+        const auto task = owner.find(frame);  // none: a frame no list holds (a list edited by hand)
+        if (task == owner.end()) {
+            status.toRedo.push_back(frame);
+            continue;
+        }
+        // A missing frame is left by each task that had it, in order of submission.
+        for (TaskStatus& each : status.tasks) {
+            const FrameRange& r = each.frames;
+            if (frame >= r.first && frame <= r.frame(r.count() - 1) && (frame - r.first) % r.step == 0)
+                each.framesLeft.push_back(frame);
+        }
+        const TaskState state = status.tasks[task->second].state;
+        const bool alive = state == TaskState::Waiting || state == TaskState::Running || state == TaskState::Unknown;
         (alive ? status.inHand : status.toRedo).push_back(frame);
     }
     status.read = true;

@@ -224,11 +224,13 @@ FarmReport reportResubmit(const ResubmitOutcome& o, const std::string& folder) {
     FarmReport report;
     const FarmStatus& before = o.before;
     const int step = before.job.frames.step;
+    const std::string why = before.queue.known ? "their tasks still wait or run"
+                                               : "their tasks have not ended by their logs, and Slurm's queue could "
+                                                 "not be read (" + before.queue.problem + ")";
     const std::string inHand = before.inHand.empty()
                                    ? ""
                                    : Program + frameCountText(static_cast<long long>(before.inHand.size())) + " (" +
-                                         framesText(before.inHand, step) +
-                                         ") left out: their tasks still wait or run\n";
+                                         framesText(before.inHand, step) + ") left out: " + why + "\n";
     switch (o.status) {
     case ResubmitOutcome::Status::Submitted:
         report.out = Program + std::string("submitted job ") + o.jobId + ": " +

@@ -58,10 +58,14 @@ class SlurmError(Exception):
 
 
 class LocalSlurm:
-    def __init__(self, scratch, cpus=2, kill_wait=2):
+    def __init__(self, scratch, cpus=2, kill_wait=2, prompt=False):
+        """`prompt`: batch jobs scheduled as they come and as others end, not
+        batched over Slurm's default 3 s (batch_sched_delay), for tests that
+        wait on many short jobs; a benchmark keeps the default."""
         self.root = os.path.abspath(scratch)
         self.cpus = cpus
         self.kill_wait = kill_wait
+        self.prompt = prompt
         self.processes = {}
         self.env = None
 
@@ -138,6 +142,7 @@ class LocalSlurm:
             # The node declares the CPUs asked for, whatever the machine has.
             "SlurmdParameters=config_overrides",
             "KillWait=%d" % self.kill_wait,
+            "SchedulerParameters=batch_sched_delay=0" if self.prompt else "",
             "MinJobAge=600",
             "NodeName=%s NodeHostname=%s NodeAddr=127.0.0.1 CPUs=%d RealMemory=4000 State=UNKNOWN"
             % (NODE, host, self.cpus),
