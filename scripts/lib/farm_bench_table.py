@@ -7,6 +7,7 @@ docs/performance.md between its farm markers.
 import json
 import os
 import sys
+import time
 
 BEGIN = "<!-- farm bench: written by scripts/bench -->"
 END = "<!-- end of farm bench -->"
@@ -19,7 +20,15 @@ def main(folder, page):
         return 0
     with open(path) as f:
         results = json.load(f)
+    model = "an unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
     lines = [BEGIN, ""]
+    lines.append("Measured %s on %s, %d cores." % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(os.path.getmtime(path))),
+                                                 model, os.cpu_count()))
     lines.append("Load average before and after: %s / %s; %s. %d frames at %s, %d threads or CPUs, %d turns."
                  % (os.environ.get("LOAD_BEFORE", "?"), os.environ.get("LOAD_AFTER", "?"),
                     "quick run" if os.environ.get("QUICK") == "1" else "full run", results["frames"],

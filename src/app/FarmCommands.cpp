@@ -68,9 +68,10 @@ std::string absolutePath(const std::string& path, const std::string& base) {
     return clean.empty() ? "/" : clean;
 }
 
-// A path that an #SBATCH line can hold as one word.
+// A path that an #SBATCH line can hold as one word, and that sbatch takes
+// as it is ("%" starts one of its replacements, "%A" in the log's name).
 bool oneWord(const std::string& path) {
-    return path.find_first_of(" \t\n\"'\\") == std::string::npos;
+    return path.find_first_of(" \t\n\"'\\%") == std::string::npos;
 }
 
 // The exporter's arguments without those the farm gives each task itself:
@@ -211,7 +212,7 @@ SubmitOutcome submitAnimation(const SubmitRequest& request) {
     outcome.farmFolder = absolutePath(given, request.workingFolder);
     for (const std::string& path : {request.workingFolder, outcome.farmFolder})
         if (!oneWord(path)) {
-            outcome.problem = "the folder '" + path + "' holds a space or a quote, which an #SBATCH line cannot";
+            outcome.problem = "the folder '" + path + "' holds a space, a quote or a '%', which an #SBATCH line cannot pass on";
             return outcome;
         }
 

@@ -166,7 +166,8 @@ TEST(FarmSubmit, ArgumentsThatTasksCannotShareAreRefusedAndNothingIsWritten) {
     SubmitRequest spaced = request(dir, {"--frames", "0:9", "--render", "f%d.png"});
     spaced.farmFolder = "my frames";
     EXPECT_EQ(submitAnimation(spaced).problem,
-              "the folder '" + dir.file("my frames") + "' holds a space or a quote, which an #SBATCH line cannot");
+              "the folder '" + dir.file("my frames") + "' holds a space, a quote or a '%', which an #SBATCH line cannot "
+              "pass on");
     EXPECT_TRUE(listFolder(dir.path()).empty());
 }
 

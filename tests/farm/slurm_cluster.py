@@ -212,20 +212,42 @@ class LocalSlurm:
                     process.wait()
         self._stop_leftover_steps()
 
-    def _stop_leftover_steps(self):
-        """slurmstepd processes of this cluster that outlived slurmd (a step killed mid-way)."""
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit():
-                continue
+    def leftovers(self):
+        """What of this cluster still runs after stop(): daemons, steps, jobs' processes. Empty, normally."""
+        alive = [name for name, process in self.processes.items() if process.poll() is None]
+        return alive + ["slurmstepd %d" % pid for pid in self._steps_and_jobs()]
+
+    def _steps_and_jobs(self):
+        """This cluster's slurmstepd processes (known by its slurmd log, which
+        they hold open) and every process under them, alive (not zombies)."""
+        log = self.path("log", "slurmd-%s.log" % NODE)
+        parents, steps = {}, []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
+                with open("/proc/%s/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                if fields[0] == "Z":
+                    continue
+                parents[int(pid)] = int(fields[1])
                 with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    cmdline = f.read().split(b"\0")
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    environ = f.read()
-            except OSError:
+                    if not f.read().startswith(b"slurmstepd"):
+                        continue
+                fds = "/proc/%s/fd" % pid
+                if any(os.readlink(os.path.join(fds, fd)) == log for fd in os.listdir(fds)):
+                    steps.append(int(pid))
+            except (OSError, ValueError, IndexError):
                 continue
-            if cmdline and cmdline[0].endswith(b"slurmstepd") and self.root.encode() in environ:
-                try:
-                    os.kill(int(pid), signal.SIGKILL)
-                except OSError:
-                    pass
+        found = set(steps)
+        while True:
+            more = {pid for pid, parent in parents.items() if parent in found} - found
+            if not more:
+                return found
+            found |= more
+
+    def _stop_leftover_steps(self):
+        """Steps that outlived slurmd (a step killed mid-way) and their jobs' processes."""
+        for pid in self._steps_and_jobs():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass

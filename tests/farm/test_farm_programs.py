@@ -100,6 +100,9 @@ class SlurmFarm(FarmCase):
     def tearDownClass(cls):
         if cls.slurm:
             cls.slurm.stop()
+            left = cls.slurm.leftovers()
+            if left:
+                raise AssertionError("still running after the cluster's stop: %s" % ", ".join(left))
 
     def farm(self, args, cwd, expect=0):
         done = run([ARGS.farm] + args, cwd, env=self.slurm.env)
