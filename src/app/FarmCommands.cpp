@@ -201,7 +201,7 @@ SubmitOutcome submitAnimation(const SubmitRequest& request) {
     ExportOptions options;
     if (!parseForFarm(request.exportArguments, options, outcome.problem)) return outcome;
     for (const std::string& arg : request.exportArguments)
-        if (arg.find('\n') != std::string::npos) {
+        if (arg.find_first_of("\r\n") != std::string::npos) {
             outcome.problem = "an exporter's argument holds a line end, which the job script cannot pass on";
             return outcome;
         }

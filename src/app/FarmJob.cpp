@@ -37,7 +37,7 @@ public:
     bool next() {
         while (std::getline(in, line)) {
             ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            while (!line.empty() && line.back() == '\r') line.pop_back();  // a file saved with CR LF
             if (!line.empty() && line[0] != '#') return true;
         }
         line.clear();

@@ -154,6 +154,8 @@ TEST(FarmSubmit, ArgumentsThatTasksCannotShareAreRefusedAndNothingIsWritten) {
         {{"--frames", "0:9", "--colour", "red"}, "the exporter's arguments: unknown option '--colour'"},
         {{"--frames", "0:9", "--render", "a\nb%d.png"},
          "an exporter's argument holds a line end, which the job script cannot pass on"},
+        {{"--frames", "0:9", "--render", "b%d.png\r"},
+         "an exporter's argument holds a line end, which the job script cannot pass on"},
         {{"--help"}, "the exporter's arguments ask for its --help or --version, not for frames"},
     };
     for (const auto& c : cases) {

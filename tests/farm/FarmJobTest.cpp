@@ -97,8 +97,8 @@ TEST(FarmJob, EveryMistakeInTheRecordIsNamedByLineAndColumn) {
         EXPECT_EQ(read.error, c.error) << c.text;
     }
     FarmJob job;
-    EXPECT_TRUE(parseFarmJob(start + "\r\n# a comment\nargument --ray\r\n", "f.job", job).ok);
-    EXPECT_EQ(job.arguments, std::vector<std::string>{"--ray"});
+    EXPECT_TRUE(parseFarmJob(start + "\r\n# a comment\nargument --ray\r\nargument a\rb\r\r\n", "f.job", job).ok);
+    EXPECT_EQ(job.arguments, (std::vector<std::string>{"--ray", "a\rb"}));  // line ends' CRs are not the value's
 }
 
 TEST(FarmJob, TaskListsHoldOneTaskALineAndNameTheirMistakes) {
