@@ -272,6 +272,11 @@ class PackageTest(FlowTest):
         self.assertEqual(re.findall(r"(?m)^\s+([0-9])\s", statuses), ["0", "1", "2", "3"])
         self.assertIn("Exit status: 0 done (for status: every frame), 1 failed, 2 usage error,\n3 (status) frames "
                       "still missing.\n", usage)
+        # Its tasks run the exporter installed beside it.
+        with tempfile.TemporaryDirectory() as folder:
+            checked([program, "submit", "--script-only", "--", "--frames", "0:9", "--render", "f%d.png"], cwd=folder)
+            with open(os.path.join(folder, "armaton-farm.job")) as f:
+                self.assertIn("\nexporter %s\n" % self.installed("usr/bin/armaton-export"), f.read())
 
     def test_the_blender_wrappers_manual_page_renders_and_agrees_with_its_help(self):
         text = self.rendered("armaton-blender")
