@@ -444,6 +444,10 @@ def main():
         return SKIP
     shutil.rmtree(ARGS.work, ignore_errors=True)
     os.makedirs(ARGS.work)
+    # As on a cluster's node: no X display, for the programs and the tasks
+    # (sbatch hands its environment to them).
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+        os.environ.pop(variable, None)
     # A stop (CTest's timeout, Ctrl-C) still runs the clean-up: the cluster is stopped.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     loader = unittest.TestLoader()
