@@ -107,7 +107,8 @@ bool parseForFarm(const std::vector<std::string>& args, ExportOptions& options, 
         return false;
     }
     if (!parsed.options.animated) {
-        problem = "the exporter's arguments need --frames FIRST:LAST[:STEP]: the frames to share among the tasks";
+        problem = "the exporter's arguments need --frames FIRST:LAST[:STEP] or --animation FILE: the frames to share "
+                  "among the tasks";
         return false;
     }
     for (const RequestedOutput& output : parsed.options.outputs)
@@ -200,6 +201,18 @@ SubmitOutcome submitAnimation(const SubmitRequest& request) {
     SubmitOutcome outcome;
     ExportOptions options;
     if (!parseForFarm(request.exportArguments, options, outcome.problem)) return outcome;
+    if (!options.animationFile.empty()) {
+        // The user's keyed animation, read as the tasks will read it (from
+        // the working folder): without --frames, its keys give the frames.
+        ExportOptions read = options;
+        read.animationFile = absolutePath(options.animationFile, request.workingFolder);
+        const AnimationLoad load = loadExportAnimation(read);
+        if (!load.ok) {
+            outcome.problem = "the exporter's arguments: " + load.error;
+            return outcome;
+        }
+        options.frames = read.frames;
+    }
     for (const std::string& arg : request.exportArguments)
         if (arg.find_first_of("\r\n") != std::string::npos) {
             outcome.problem = "an exporter's argument holds a line end, which the job script cannot pass on";

@@ -125,7 +125,7 @@ TEST(FarmArguments, TheUsageListsEveryOptionEachCommandTakes) {
     const std::set<std::string> expected = {"--output", "--chunk",    "--concurrency", "--cpus",    "--mem",
                                             "--time",   "--partition", "--job-name",   "--exporter", "--script-only",
                                             "--wait",   "--preview",   "--help",       "--version",  "--frames",
-                                            "--render"};
+                                            "--animation", "--render"};
     EXPECT_EQ(listed, expected);
     // Each is taken by the command the usage gives it to.
     for (const auto& args : std::vector<std::vector<std::string>>{

@@ -5,8 +5,10 @@
 // a real Slurm are in test_farm_slurm.py.
 #include "FarmTestSupport.h"
 
+#include "app/AnimationFile.h"
 #include "app/FarmCommands.h"
 #include "app/FarmReport.h"
+#include "model/Controls.h"
 #include "image/Png.h"
 #include "support/TempDir.h"
 
@@ -140,6 +142,44 @@ TEST(FarmSubmit, WritesTheRecordAndTheScriptIntoTheFramesFolderAndLeavesOutTheFa
     EXPECT_EQ(readFileText(dir.file("walk/armaton-farm.job")), farmJobText(job));
 }
 
+TEST(FarmSubmit, AKeyedAnimationPassesThroughAndItsKeysGiveTheFramesWithoutFramesGiven) {
+    TempDir dir;
+    KeyedAnimation walk;
+    Pose raised = Pose::initial();
+    raised.controls[NeckFrontAngle] = 30;
+    walk.setKey(5, Pose::initial());
+    walk.setKey(9, raised);
+    ASSERT_TRUE(saveAnimationFile(walk, dir.file("walk.anim")).done());
+    SubmitRequest r = request(dir, {"--animation", "walk.anim", "--render", "out/f%02d.png", "--size", "16x12",
+                                    "--samples", "1"});
+    r.exporter = ARMATON_EXPORT_PROGRAM;
+    const SubmitOutcome o = submitAnimation(r);
+    ASSERT_EQ(o.status, SubmitOutcome::Status::ScriptOnly) << o.problem;
+    EXPECT_EQ(frameRangeText(o.job.frames), "5:9:1");
+    EXPECT_EQ(o.job.arguments[0], "--animation");
+    EXPECT_EQ(o.job.arguments[1], "walk.anim");  // as given: the tasks read it from the same folder
+
+    // One task of frames 6-8, run by bash as Slurm runs it, renders what the
+    // exporter renders alone.
+    ASSERT_TRUE(writeFileText(dir.file("out/list.tasks"), "6:8:1\n"));
+    const ScriptRun task = runJobScript(dir.file("out/armaton-farm.sbatch"), dir.file("out/list.tasks"), dir.path(),
+                                        "5", 0);
+    ASSERT_EQ(task.status, 0) << task.log;
+    ASSERT_EQ(mkdir(dir.file("alone").c_str(), 0777), 0);
+    const ProgramOutcome alone = runProgram({"env", "-C", dir.path(), ARMATON_EXPORT_PROGRAM, "--frames", "6:8",
+                                             "--animation", "walk.anim", "--render", "alone/f%02d.png", "--size",
+                                             "16x12", "--samples", "1"});
+    ASSERT_TRUE(alone.succeeded()) << alone.err;
+    for (const char* name : {"f06.png", "f07.png", "f08.png"})
+        EXPECT_TRUE(readFileText(dir.file("out/") + name) == readFileText(dir.file("alone/") + name)) << name;
+    EXPECT_FALSE(fileExists(dir.file("out/f05.png")));
+    EXPECT_NE(readFileText(dir.file("out/f06.png")), readFileText(dir.file("out/f08.png")));  // it moves
+
+    const SubmitOutcome missing = submitAnimation(request(dir, {"--animation", "nowhere.anim", "--render", "f%d.png"}));
+    EXPECT_EQ(missing.status, SubmitOutcome::Status::BadArguments);
+    EXPECT_EQ(missing.problem.rfind("the exporter's arguments: " + dir.file("nowhere.anim"), 0), 0u) << missing.problem;
+}
+
 TEST(FarmSubmit, ArgumentsThatTasksCannotShareAreRefusedAndNothingIsWritten) {
     TempDir dir;
     const struct {
@@ -147,7 +187,8 @@ TEST(FarmSubmit, ArgumentsThatTasksCannotShareAreRefusedAndNothingIsWritten) {
         std::string problem;
     } cases[] = {
         {{"--render", "a.png"},
-         "the exporter's arguments need --frames FIRST:LAST[:STEP]: the frames to share among the tasks"},
+         "the exporter's arguments need --frames FIRST:LAST[:STEP] or --animation FILE: the frames to share among the "
+         "tasks"},
         {{"--frames", "0:9", "--gltf", "walk.glb", "--render", "f%d.png"},
          "--gltf writes one file for the whole animation, which tasks cannot share: write it with armaton-export "
          "alone"},
