@@ -155,7 +155,8 @@ ParsedFarmArguments parseFarmArguments(const std::vector<std::string>& args) {
         int number = 0;
         if (name == "--chunk") {
             if (!wholeNumber(value, 1, MaxFarmChunk, number))
-                return failure(badValue(name, value, "expected frames per task from 1 to " + std::to_string(MaxFarmChunk)));
+                return failure(
+                    badValue(name, value, "expected frames per task from 1 to " + std::to_string(MaxFarmChunk)));
             (submit ? a.submit.chunk : a.resubmit.chunk) = number;
         } else if (name == "--concurrency") {
             if (!wholeNumber(value, 0, MaxFarmConcurrency, number))
@@ -164,15 +165,18 @@ ParsedFarmArguments parseFarmArguments(const std::vector<std::string>& args) {
             (submit ? a.submit.concurrency : a.resubmit.concurrency) = number;
         } else if (name == "--cpus") {
             if (!wholeNumber(value, 1, MaxCpusPerTask, number))
-                return failure(badValue(name, value, "expected CPUs per task from 1 to " + std::to_string(MaxCpusPerTask)));
+                return failure(
+                    badValue(name, value, "expected CPUs per task from 1 to " + std::to_string(MaxCpusPerTask)));
             a.submit.resources.cpusPerTask = number;
         } else if (name == "--mem") {
             if (!memorySize(value))
-                return failure(badValue(name, value, "expected a size as sbatch takes it: a number with K, M, G or T, e.g. 4G"));
+                return failure(badValue(name, value,
+                                        "expected a size as sbatch takes it: a number with K, M, G or T, e.g. 4G"));
             a.submit.resources.memory = value;
         } else if (name == "--time") {
             if (!timeLimit(value))
-                return failure(badValue(name, value, "expected a time as sbatch takes it, e.g. 90, 2:00:00 or 1-12:00:00"));
+                return failure(badValue(name, value,
+                                        "expected a time as sbatch takes it, e.g. 90, 2:00:00 or 1-12:00:00"));
             a.submit.resources.timeLimit = value;
         } else if (name == "--partition" || name == "--job-name") {
             if (!onlyOf(value, "_.,-"))
@@ -206,7 +210,8 @@ ParsedFarmArguments parseFarmArguments(const std::vector<std::string>& args) {
         break;
     default:  // Video
         if (dashes) {
-            if (words.size() != 1) return failure("video with the exporter's arguments needs the video's name, OUT.mp4");
+            if (words.size() != 1)
+                return failure("video with the exporter's arguments needs the video's name, OUT.mp4");
             if (exporter.empty()) return failure("no exporter's arguments after --");
             a.video.exportArguments = exporter;
             a.video.video = words[0];

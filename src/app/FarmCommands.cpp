@@ -225,7 +225,8 @@ SubmitOutcome submitAnimation(const SubmitRequest& request) {
     outcome.farmFolder = absolutePath(given, request.workingFolder);
     for (const std::string& path : {request.workingFolder, outcome.farmFolder})
         if (!oneWord(path)) {
-            outcome.problem = "the folder '" + path + "' holds a space, a quote or a '%', which an #SBATCH line cannot pass on";
+            outcome.problem =
+                "the folder '" + path + "' holds a space, a quote or a '%', which an #SBATCH line cannot pass on";
             return outcome;
         }
 
@@ -484,8 +485,10 @@ VideoOutcome makeVideo(const VideoRequest& request) {
         outcome.problem = "the exporter's arguments name several poses: a video shows one; give one pose";
         return outcome;
     }
-    const bool gif = request.preview.size() >= 4 && request.preview.compare(request.preview.size() - 4, 4, ".gif") == 0;
-    const bool webp = request.preview.size() >= 5 && request.preview.compare(request.preview.size() - 5, 5, ".webp") == 0;
+    const auto endsWith = [](const std::string& name, const std::string& end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    const bool gif = endsWith(request.preview, ".gif"), webp = endsWith(request.preview, ".webp");
     if (!request.preview.empty() && !gif && !webp) {
         outcome.problem = "the preview '" + request.preview + "' should be a .gif or a .webp file";
         return outcome;

@@ -222,7 +222,8 @@ std::string frameListText(const std::vector<int>& frames, int step) {
     std::string text;
     for (size_t i = 0; i < frames.size();) {
         size_t end = i + 1;
-        while (end < frames.size() && static_cast<long long>(frames[end]) == static_cast<long long>(frames[end - 1]) + step)
+        while (end < frames.size() &&
+               static_cast<long long>(frames[end]) == static_cast<long long>(frames[end - 1]) + step)
             ++end;
         if (!text.empty()) text += ", ";
         text += std::to_string(frames[i]);

@@ -27,12 +27,12 @@ struct FarmSubmission {
 };
 
 struct FarmJob {
-    std::string folder;                  // absolute: the tasks' working folder; relative names in `arguments` are from it
+    std::string folder;                  // absolute: the tasks' working folder, where relative names are from
     std::string exporter;                // the exporter the tasks run, as the nodes find it
-    std::vector<std::string> arguments;  // the exporter's arguments, less --frames (the farm splits those); no line ends
+    std::vector<std::string> arguments;  // the exporter's, less --frames (the farm splits those); no line ends
     FrameRange frames;                   // every frame of the animation
     int chunk = DefaultFarmChunk;        // frames per task, in [1, MaxFarmChunk]
-    int concurrency = 0;                 // tasks of a job running at once, in [0, MaxFarmConcurrency]; 0: as Slurm allows
+    int concurrency = 0;                 // tasks running at once, in [0, MaxFarmConcurrency]; 0: as Slurm allows
     std::vector<FarmSubmission> submissions;  // in the order submitted
 
     // The exporter's arguments for `frames` (for a plan of its files).

@@ -111,7 +111,11 @@ std::string durationText(long long frames, const std::string& rate) {
 // "2nd", "3rd", "11th", "21st".
 std::string ordinal(int n) {
     const int tens = n % 100, units = n % 10;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : units == 1             ? "st"
+                         : units == 2             ? "nd"
+                         : units == 3             ? "rd"
+                                                  : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -298,7 +302,8 @@ FarmReport reportVideo(const VideoOutcome& o, const VideoRequest& request) {
         break;
     case VideoOutcome::Status::NotWritten:
         if (o.error)
-            report.err = Program + "couldn't write '" + o.path + "'" + reason(o.error) + " (no file written or changed)\n";
+            report.err =
+                Program + "couldn't write '" + o.path + "'" + reason(o.error) + " (no file written or changed)\n";
         else
             report.err = Program + program(o.ffmpeg, "ffmpeg") + (o.ffmpeg.started ? "" : " (package ffmpeg)") +
                          "; no video written\n";

@@ -61,7 +61,8 @@ std::string jobScriptText(const FarmJob& job, const SlurmResources& resources, c
          "# is missing. Adapt it as you need (modules, paths, resources): armaton-farm\n"
          "# resubmit submits it as it is then. Submitted by hand:\n"
          "#   sbatch --array=0-"
-      << (settings.firstTasks > 0 ? settings.firstTasks - 1 : 0) << " " << shellWord(farm + "/" + FarmScriptFileName) << " " << shellWord(farm + "/armaton-farm-1.tasks") << "\n";
+      << (settings.firstTasks > 0 ? settings.firstTasks - 1 : 0) << " " << shellWord(farm + "/" + FarmScriptFileName)
+      << " " << shellWord(farm + "/armaton-farm-1.tasks") << "\n";
     // sbatch reads these lines up to the first command; a value is one word.
     s << "#SBATCH --job-name=" << resources.jobName << "\n";
     s << "#SBATCH --chdir=" << job.folder << "\n";
