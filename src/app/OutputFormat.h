@@ -114,6 +114,11 @@ struct OutputFormat {
     const char* description;  // the usage line's text; '\n' starts a continuation line
     std::vector<FormatOption> options;  // its own options, after it in the usage
     std::unique_ptr<OutputWriter> (*makeWriter)(const WriterContext& context);
+    // Whether a file of this format under its name is whole (--skip-existing
+    // leaves out only such files). Null: any file there is, since every save
+    // goes through AtomicFile; a check catches a file cut short outside the
+    // program (a disk fault, a copy stopped part way).
+    bool (*isComplete)(const char* path);
     ExportMenuEntry menu;
 };
 
@@ -123,6 +128,10 @@ const std::vector<OutputFormat>& outputFormats();
 // The row of an output option ("--png") in `formats`; null when there is none.
 const OutputFormat* findOutputFormat(const std::string& option,
                                      const std::vector<OutputFormat>& formats = outputFormats());
+
+// Whether a file of `format` is at `path`, whole: a regular file that passes
+// the format's check. A missing file, a folder or a file cut short is not.
+bool isCompleteOutputFile(const OutputFormat& format, const std::string& path);
 
 // The row of the format whose own option `name` is (and the option); null
 // when none has it.
