@@ -320,7 +320,7 @@ private:
     }
 
     void addPiece(Shape shape, const Matrix4& placement, const Token& at, const Colour& diffuse, const Colour& ambient) {
-        if (!shape.place(placement)) fail(at, "the placement of this " + at.text + " is singular or not finite");
+        if (!shape.place(placement)) fail(at, "the placement of this " + at.text + " is singular, not finite, or too large to render");
         RayPiece piece;
         piece.shape = shape;
         piece.diffuse = diffuse;

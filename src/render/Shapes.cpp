@@ -294,6 +294,11 @@ bool Shape::place(const Matrix4& placement) {
         normal = normalToWorld(toLocal, cross(points[1] - points[0], points[2] - points[0]));
         for (Vector3& p : points) p = placement.transformPoint(p);
     }
+    // A shape whose world extent overflows (a scale of 1e200 under a turn)
+    // has no box to put in the hierarchy, nor hit points to shade.
+    const Bounds box = bounds();
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(box.lo[i]) <= MaxWorldCoordinate && std::fabs(box.hi[i]) <= MaxWorldCoordinate)) return false;
     return true;
 }
 

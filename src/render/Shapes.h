@@ -15,6 +15,11 @@ namespace render {
 
 enum class ShapeKind : uint8_t { Sphere, Box, Cone, Triangle };
 
+// The largest coordinate a shape's world bounds may reach: boxes within it
+// have finite extents, centres and areas (squares of extents may overflow:
+// the hierarchy's costs are then infinite, never NaN).
+constexpr double MaxWorldCoordinate = 1e150;
+
 struct Bounds {
     Vector3 lo{1e300, 1e300, 1e300};
     Vector3 hi{-1e300, -1e300, -1e300};
@@ -35,8 +40,8 @@ struct Shape {
     Vector3 points[3];    // a triangle's corners, already placed in the world
     Vector3 normal;       // a triangle's u x v turned by the normal matrix, unit (as the view lights it)
 
-    // False when the placement is not affine, not finite or singular (the
-    // shape is then not made).
+    // False when the placement is not affine, not finite or singular, or
+    // puts the shape beyond MaxWorldCoordinate (the shape is then not made).
     bool place(const Matrix4& placement);
     Bounds bounds() const;  // world-space, enclosing the shape
 };

@@ -141,6 +141,9 @@ const BadFile badFiles[] = {
      "QRV-raytracer 1.0\ntransform((1,0,0,0),(0,1,0,0),(0,0,1,0),(0,0,1,1), sphere { material={ diffuse=(1,1,1); } })", 2,
      1, "last row must be (0,0,0,1)"},
     {"ZeroScale", "QRV-raytracer 1.0\n  scale(1,0,1, sphere { material={ diffuse=(1,1,1); } })", 2, 3, "singular"},
+    // Finite numbers whose product is beyond any box the renderer can hold.
+    {"ShapeTooLarge", "QRV-raytracer 1.0\nscale(1e200,1,1, sphere { material={ diffuse=(1,1,1); } })", 2, 18,
+     "the placement of this sphere is singular, not finite, or too large to render"},
     {"UnclosedWrapper", "QRV-raytracer 1.0\nscale(1,1,1, sphere { material={ diffuse=(1,1,1); } }\n", 3, 1,
      "expected ')' closing 'scale', found the end of the file"},
     {"MissingMaterial", "QRV-raytracer 1.0\nsphere { }", 2, 10, "expected 'material=' in sphere"},
