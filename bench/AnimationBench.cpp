@@ -1,5 +1,7 @@
 // Animation benchmark: the real armaton program, running its own event loop
-// with Animate > Enable on, at each quality. It starts an Xvfb display of its
+// with Animate > Enable on, at each quality; then, at Medium, playing keys
+// (Keys > Play) that key "ANIMATE" from 0 to 1199 over frames 0 to 1199, so
+// that it draws the built-in motion's frames as the timeline's. It starts an Xvfb display of its
 // own, starts the program there with the frame probe preloaded
 // (frame_probe.cpp, FrameProbe.h), moves the two windows apart, turns the
 // animation on and picks each quality through the menus with the mouse and
@@ -17,6 +19,7 @@
 // Xvfb and xdotool, and bear.bmp/fish.bmp in the working directory.
 #include "BenchSupport.h"
 #include "FrameProbe.h"
+#include "app/AnimationFile.h"
 
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
@@ -48,11 +51,15 @@ const char* const MainTitle = "TRN204 Armaton (VI04)";
 // The menus as the harness of the end-to-end tests knows them: titles in
 // order, the span where each pull-down starts, and each menu's items. The
 // Pose and Export menus follow Animate (their pull-downs start at 170 and
-// 219); the benchmark opens neither.
-const int TitleSpans[3][2] = {{0, 30}, {30, 80}, {80, 150}};
+// 219), then Keys (at 281); the benchmark opens all but Pose and Export.
+const int TitleSpans[6][2] = {{0, 30}, {30, 80}, {80, 150}, {150, 210}, {210, 270}, {270, 395}};
 constexpr int FileTitleX = 20, FileTitleY = 12;  // inside "File" in the main window
-constexpr int ViewItems = 7, AnimateItems = 1;
+constexpr int ViewItems = 7, AnimateItems = 1, KeysItems = 18;
 constexpr int FirstQualityItem = 3;  // "High Quality" in the View menu
+constexpr int MediumQuality = 1;
+constexpr int KeysMenu = 5, OpenAnimationItem = 16;  // Keys > Open Animation...
+constexpr int ChooserFilenameX = 115 + 365 / 2, ChooserFilenameY = 300 + 35 - 12;  // in the file chooser
+const char* const KeyedFile = "keyed.anim";
 
 void sleepSeconds(double s) {
     timespec t{static_cast<time_t>(s), static_cast<long>((s - static_cast<time_t>(s)) * 1e9)};
@@ -68,6 +75,7 @@ struct Session {
     Display* x = nullptr;
     frameprobe::Shared* probe = nullptr;
     Window mainWindow = 0, modelWindow = 0;
+    Window timelineWindow = 0;  // once shown
     std::string error;  // empty while all is well
     bool started = false;
 };
@@ -163,7 +171,9 @@ std::vector<std::pair<Window, Geometry>> popups() {
     if (!XQueryTree(session.x, root, &root, &parent, &children, &count)) return found;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};  // stays unmapped when the window has just gone
-        if (children[i] == session.mainWindow || children[i] == session.modelWindow) continue;
+        if (children[i] == session.mainWindow || children[i] == session.modelWindow ||
+            children[i] == session.timelineWindow)
+            continue;
         if (XGetWindowAttributes(session.x, children[i], &a) && a.map_state == IsViewable)
             found.push_back({children[i], {a.x, a.y, a.width, a.height}});
     }
@@ -180,9 +190,10 @@ bool pullDownOpen(int menu, std::pair<Window, Geometry>& popup) {
     return false;
 }
 
-// Opens menu `menu` (0 File, 1 View, 2 Animate) with a click on "File" and
-// Right, points at item `item` of `items` and chooses it with Return.
-bool chooseMenuItem(int menu, int item, int items) {
+// Opens menu `menu` (0 File, 1 View, 2 Animate, 5 Keys) with a click on
+// "File" and Right, waiting for each pull-down, and points at item `item` of
+// `items`; false when a pull-down did not open.
+bool pointAtMenuItem(int menu, int item, int items) {
     const std::string mainId = std::to_string(session.mainWindow);
     xdotool({"mousemove", "--window", mainId, std::to_string(FileTitleX), std::to_string(FileTitleY), "click", "1"});
     std::pair<Window, Geometry> popup{};
@@ -195,6 +206,12 @@ bool chooseMenuItem(int menu, int item, int items) {
     xdotool({"mousemove", "--window", std::to_string(popup.first), std::to_string(g.w / 2),
              std::to_string(static_cast<int>((item + 0.5) * g.h / items))});
     sleepSeconds(0.2);  // the pull-down follows the pointer onto the item
+    return true;
+}
+
+// The item chosen with Return, once the menu has closed.
+bool chooseMenuItem(int menu, int item, int items) {
+    if (!pointAtMenuItem(menu, item, items)) return false;
     xdotool({"key", "Return"});
     return waitFor([&] { return popups().empty(); });
 }
@@ -352,7 +369,7 @@ void endSession() {
     if (session.probe) munmap(session.probe, sizeof(frameprobe::Shared));
     session.probe = nullptr;
     if (!session.workdir.empty()) {
-        for (const char* f : {"bear.bmp", "fish.bmp", "probe"}) unlink((session.workdir + "/" + f).c_str());
+        for (const char* f : {"bear.bmp", "fish.bmp", "probe", KeyedFile}) unlink((session.workdir + "/" + f).c_str());
         rmdir(session.workdir.c_str());
         session.workdir.clear();
     }
@@ -372,8 +389,9 @@ double programCpuMs() {
     return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void BM_Animation(benchmark::State& state) {
-    const int quality = static_cast<int>(state.range(0));
+// Starts the session once, for every benchmark; false (the benchmark
+// failed) when the program is not running.
+bool sessionRuns(benchmark::State& state) {
     if (!session.started) {
         session.started = true;
         std::atexit(endSession);  // also when the X library ends the process on an error
@@ -381,12 +399,13 @@ void BM_Animation(benchmark::State& state) {
     }
     if (session.program <= 0 || !session.error.empty()) {
         bench::fail(state, session.error.empty() ? "the program is not running" : session.error.c_str());
-        return;
+        return false;
     }
-    if (!setQuality(quality)) {
-        bench::fail(state, "the quality could not be chosen through the View menu");
-        return;
-    }
+    return true;
+}
+
+// One-second windows of whatever keeps the program drawing, and their counters.
+void measure(benchmark::State& state, const char* label) {
     sleepSeconds(SettleSeconds);
     std::vector<double> frameMs, deadMs;
     double seconds = 0, cpuMs = 0;
@@ -412,7 +431,7 @@ void BM_Animation(benchmark::State& state) {
         state.SetIterationTime((w1 - w0) / 1000);
     }
     if (frames == 0) {
-        bench::fail(state, "no frame was drawn with the animation on");
+        bench::fail(state, "no frame was drawn");
         return;
     }
     state.counters["draws_per_s"] = static_cast<double>(frames) / seconds;
@@ -421,12 +440,75 @@ void BM_Animation(benchmark::State& state) {
     state.counters["frame_ms"] = bench::median(frameMs);
     state.counters["dead_ms"] = bench::median(deadMs);
     state.counters["cpu_ms_per_draw"] = cpuMs / static_cast<double>(frames);
-    state.SetLabel(QualityNames[quality]);
+    state.SetLabel(label);
+}
+
+void BM_Animation(benchmark::State& state) {
+    const int quality = static_cast<int>(state.range(0));
+    if (!sessionRuns(state)) return;
+    if (!setQuality(quality)) {
+        bench::fail(state, "the quality could not be chosen through the View menu");
+        return;
+    }
+    measure(state, QualityNames[quality]);
+}
+
+// The keys: "ANIMATE" 0 at frame 0 and 1199 at frame 1199, linear, so that
+// each frame of the timeline is that frame of the built-in motion.
+bool writeKeyedFile() {
+    KeyedAnimation keys;
+    Pose pose = Pose::initial();
+    keys.setKey(0, pose, Interpolation::Linear);
+    pose.controls[AnimateFrame] = 1199;
+    keys.setKey(1199, pose);
+    return saveAnimationFile(keys, session.workdir + "/" + KeyedFile).done();
+}
+
+// The built-in animation off, the keys opened through Keys > Open
+// Animation... with their name typed into the chooser, and Alt+A over the
+// "Model" window: the timeline plays.
+bool playKeys() {
+    if (!writeKeyedFile()) return false;
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt) {
+        chooseMenuItem(2, 0, AnimateItems);
+        const uint64_t before = framesSoFar();
+        sleepSeconds(0.3);
+        off = framesSoFar() <= before + 1;
+    }
+    if (!off) return false;
+    if (!pointAtMenuItem(KeysMenu, OpenAnimationItem, KeysItems)) return false;
+    xdotool({"key", "Return"});  // the chooser opens
+    const Window chooser = findWindow("Open Animation");
+    if (!chooser) return false;
+    sleepSeconds(0.5);  // drawn, its Filename field ready for keys
+    xdotool({"mousemove", "--window", std::to_string(chooser), std::to_string(ChooserFilenameX),
+             std::to_string(ChooserFilenameY), "click", "1", "key", "ctrl+a", "BackSpace"});
+    xdotool({"type", "--delay", "40", KeyedFile});
+    xdotool({"key", "Return"});
+    session.timelineWindow = findWindow("Timeline");  // shown with the keys opened
+    if (!session.timelineWindow || !move(session.timelineWindow, 0, 400)) return false;
+    xdotool({"mousemove", "--window", std::to_string(session.modelWindow), "170", "148", "key", "alt+a"});
+    return animationRuns();
+}
+
+void BM_KeyedPlay(benchmark::State& state) {
+    if (!sessionRuns(state)) return;
+    if (!session.timelineWindow && !playKeys()) {
+        bench::fail(state, "the keys could not be opened and played through the Keys menu");
+        return;
+    }
+    if (!setQuality(MediumQuality)) {
+        bench::fail(state, "the quality could not be chosen through the View menu");
+        return;
+    }
+    measure(state, "keys playing, Medium");
 }
 
 }  // namespace
 
 BENCHMARK(BM_Animation)->ArgName("quality")->DenseRange(0, Qualities - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

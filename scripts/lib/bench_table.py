@@ -113,6 +113,13 @@ def main():
         ok = r["draws_per_s"] >= 38
         goals.append((f"real program, animation on, draws per second, {q}", f"{r['draws_per_s']:.1f}", ">= 38",
                       "pass" if ok else "MISS"))
+    # The timeline playing keys that draw the built-in motion's frames: at
+    # the same pace as the built-in animation, in the same run.
+    keyed, builtin = next(iter(runs(animation, "BM_KeyedPlay")), None), anim.get("Medium")
+    goal("real program, built-in animation's draws per second / keys playing, Medium",
+         keyed and builtin and builtin["draws_per_s"] / keyed["draws_per_s"], 1.05)
+    goal("real program, keys playing's CPU per draw / built-in animation's, Medium",
+         keyed and builtin and keyed["cpu_ms_per_draw"] / builtin["cpu_ms_per_draw"], 1.10)
     for q in QUALITIES:
         r = anim.get(q)
         if r and r["frame_ms"] > 25:  # slower than a tick: frames follow each other at once

@@ -4,7 +4,9 @@
 
 #include "app/ArmatonWindows.h"
 #include "app/ControlSlider.h"
+#include "app/KeysMenu.h"
 #include "app/RedrawPacing.h"
+#include "model/Mirror.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
 
@@ -100,6 +102,8 @@ void ArmatonApplication::reset() {
     for (int i = 0; i < numControls; ++i) hideControl(i);
     applyPose(Pose::initial());
     clearHistory();
+    timeline.reset();
+    showTimeline();
 }
 
 int ArmatonApplication::run() {
@@ -144,32 +148,78 @@ void ArmatonApplication::gestureBegins() {
 }
 
 void ArmatonApplication::gestureEnds() {
-    history.endGesture(currentPose());
+    const Pose before = history.gestureStart();
+    const Pose now = currentPose();
+    if (history.endGesture(now)) autoKey(before, now);
     showHistory();
+    showTimeline();  // a camera drag's pose may now differ from the keys'
 }
 
 bool ArmatonApplication::changePose(const Pose& pose) {
     const Pose before = currentPose();
     applyPose(pose);
-    const bool changed = history.record(before, currentPose());
-    if (changed) showHistory();
+    const Pose after = currentPose();
+    const bool changed = history.record(before, after);
+    if (changed) {
+        autoKey(before, after);
+        showHistory();
+        showTimeline();
+    }
     return changed;
+}
+
+bool ArmatonApplication::changeKeys(const KeyEdit& edit) {
+    const bool changed = history.recordKeys(currentPose(), edit);
+    if (changed) showHistory();
+    showTimeline();
+    return changed;
+}
+
+bool ArmatonApplication::changePoseAndKeys(const Pose& pose, const KeyEdit& edit) {
+    const Pose before = currentPose();
+    applyPose(pose);
+    const bool changed = history.record(before, currentPose(), edit);
+    if (changed) showHistory();
+    showTimeline();
+    return changed;
+}
+
+void ArmatonApplication::autoKey(const Pose& before, const Pose& after) {
+    if (!timeline.autoKey) return;
+    // A move of the camera alone is no edit of the keys while they leave the camera free.
+    const bool controlsChanged = std::memcmp(before.controls, after.controls, sizeof before.controls) != 0;
+    if (!controlsChanged && !timeline.animation().cameraKeyed()) return;
+    history.joinLastStep(timeline.setKey(after).edit);  // one undo takes back the change and its key
 }
 
 bool ArmatonApplication::undo() {
     Pose previous{};
-    if (!history.undo(currentPose(), previous)) return false;
+    KeyEdit keys;
+    if (!history.undo(currentPose(), previous, keys)) return false;
+    timeline.apply(keys);
     applyPose(previous);
     showHistory();
+    showTimeline();
     return true;
 }
 
 bool ArmatonApplication::redo() {
     Pose next{};
-    const bool done = history.redo(currentPose(), next);
-    if (done) applyPose(next);
+    KeyEdit keys;
+    const bool done = history.redo(currentPose(), next, keys);
+    if (done) {
+        timeline.apply(keys);
+        applyPose(next);
+    }
     showHistory();  // a gesture closed by the attempt may have left a step
+    if (done) showTimeline();
     return done;
+}
+
+void ArmatonApplication::showKeyedPose() { applyPose(timeline.keyedPose(currentPose())); }
+
+void ArmatonApplication::showTimeline() {
+    if (windows) windows->keys->show(timeline, currentPose());
 }
 
 bool ArmatonApplication::resetPose() {
@@ -184,6 +234,8 @@ bool ArmatonApplication::resetCamera() {
     pose.camera = CameraPose();
     return changePose(pose);
 }
+
+bool ArmatonApplication::mirrorPose() { return changePose(::mirrorPose(currentPose())); }
 
 void ArmatonApplication::clearHistory() {
     history.clear();
@@ -208,6 +260,18 @@ void ArmatonApplication::hideControl(int index) {
 }
 
 void ArmatonApplication::onAnimationTick() {
+    if (timeline.playing()) {
+        // The keys' motion, a frame a tick. The built-in animation is not
+        // drawn meanwhile (its switch stays as the user left it); the
+        // "ANIMATE" control, keyed or not, still poses the figure.
+        windows->view->animation.running = false;
+        if (timeline.advance()) {
+            showKeyedPose();
+            redrawWithoutStaleWait(*windows->view);
+        }
+        showTimeline();
+        return;
+    }
     if (animationEnabled) {
         // Not a plain redraw(): the loop would sleep out, after the frame,
         // a wait it computed before drawing it (see RedrawPacing.h).
@@ -218,7 +282,10 @@ void ArmatonApplication::onAnimationTick() {
     }
 }
 
-void ArmatonApplication::onSliderChanged() { windows->view->redraw(); }
+void ArmatonApplication::onSliderChanged() {
+    windows->view->redraw();
+    showTimeline();  // the pose may now differ from the keys'
+}
 
 void sliderChanged(Fl_Widget*, void*) { ArmatonApplication::instance().onSliderChanged(); }
 

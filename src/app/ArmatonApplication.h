@@ -5,10 +5,13 @@
 // reads the sliders through it. It keeps the undo history of the pose: the
 // sliders and the view tell it where each gesture begins and ends, and the
 // commands that change the pose at once (an opened position file, the
-// resets) go through changePose().
+// resets, Mirror Pose, a saved pose applied) go through changePose(). It
+// owns the timeline of keys (the user's own animation, app/Timeline.h),
+// whose edits are steps of the same history.
 #pragma once
 
 #include "app/PoseHistory.h"
+#include "app/Timeline.h"
 #include "model/ControlSource.h"
 #include "model/ControlSpec.h"
 #include "model/Pose.h"
@@ -53,10 +56,16 @@ public:
     void gestureBegins() override;  // a press: before anything moved
     void gestureEnds() override;    // its release: after it was handled
     bool changePose(const Pose& pose);
-    bool undo();
+    // A key edit already made on the timeline, as one step (none when
+    // empty); with a pose, the pose applied with it in the same step.
+    // True when it left a step.
+    bool changeKeys(const KeyEdit& edit);
+    bool changePoseAndKeys(const Pose& pose, const KeyEdit& edit);
+    bool undo();  // a key step's edit is taken back on the timeline too
     bool redo();
     bool resetPose();    // every control to its initial value; the camera stays
     bool resetCamera();  // the default camera; the controls stay
+    bool mirrorPose();   // left and right exchanged (model/Mirror.h); the camera stays
     const PoseHistory& getHistory() const { return history; }
     void clearHistory();  // as at start: nothing to undo or redo
 
@@ -66,11 +75,21 @@ public:
     void onAnimationTick();  // one timer tick (see animationTick)
     void onSliderChanged();  // a slider moved
 
+    // The timeline: its keys, frame, playing and settings. After changing
+    // it directly, showTimeline() brings the windows up to date (app/KeyCommands.h
+    // does both). The sliders show the pose at a new frame through
+    // showKeyedPose(), which is no undo step.
+    Timeline& getTimeline() { return timeline; }
+    const KeyedAnimation& keyedAnimation() const { return timeline.animation(); }  // the user's own animation
+    void showKeyedPose();  // the sliders (and the camera, when keyed) to the keys' pose at the current frame
+    void showTimeline();   // the timeline window, the Keys menu and the ghosts follow the timeline
+
     // Back to the state of a freshly started viewer, widgets kept: the timer
     // stopped (run() starts it), the animation switch off, the initial pose
     // and the default camera with nothing to undo or redo, no control shown,
-    // the windows and their menus as built and the view as new, drawing
-    // what the sliders hold. For a test, or a second session in one process.
+    // no key (the timeline at frame 0, stopped, its window hidden), the
+    // windows and their menus as built and the view as new, drawing what
+    // the sliders hold. For a test, or a second session in one process.
     // Nothing to do before init.
     void reset();
 
@@ -88,12 +107,14 @@ private:
     ~ArmatonApplication() override;
 
     void showHistory();  // the Undo and Redo items follow the history
+    void autoKey(const Pose& before, const Pose& after);  // with Auto Key: the key for a change just recorded
 
     ArmatonWindows* windows = nullptr;  // owned
     int numControls = -1;               // -1 until init
     Fl_Box** labelBoxes = nullptr;      // owned array; widgets belong to the slider pack
     Fl_Value_Slider** sliders = nullptr;  // owned array; widgets belong to the slider pack
     PoseHistory history;
+    Timeline timeline;
 };
 
 // Toolkit callbacks; both ignore their arguments.

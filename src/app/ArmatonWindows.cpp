@@ -5,8 +5,10 @@
 #include "app/CommandReport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
+#include "app/KeysMenu.h"
 #include "app/ModelWindow.h"
 #include "app/OutputFormat.h"
+#include "app/PoseLibraryWindow.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
@@ -18,10 +20,8 @@
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Shared_Image.H>  // for: fl_register_images()
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>          // for: fl_alert()
 #include <algorithm>           // for: copy(), sort()
 #include <cstdint>             // for: intptr_t
-#include <cstdio>
 #include <iterator>            // for: begin(), end()
 #include <vector>
 
@@ -64,16 +64,6 @@ void fromWindow(Fl_Widget* widget, void* data) {
 void* asData(int value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
 int fromData(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
 
-// Tells the user: the line on standard error first (it names the failure for
-// a log), then the alert. The alert's text is never a format.
-void tell(const CommandReport& report) {
-    if (!report.errorLine.empty()) {
-        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
-        std::fflush(stderr);
-    }
-    if (!report.alert.empty()) fl_alert("%s", report.alert.c_str());
-}
-
 #define ARMATON_ITEM(label, command, data, flags) \
     {label, 0, fromMainWindowChild<&ArmatonWindows::command>, data, flags, FL_NORMAL_LABEL, 0, Layout::MenuLabelSize, 0}
 #define ARMATON_KEY_ITEM(label, key, command, flags) \
@@ -111,13 +101,17 @@ const Fl_Menu_Item fixedMenus[] = {
     // Never shown: Redo's second shortcut, as an item of its own (an item has one).
     ARMATON_KEY_ITEM("Redo", FL_CTRL + 'y', redoChange, FL_MENU_INACTIVE | FL_MENU_INVISIBLE),
     ARMATON_KEY_ITEM("Reset Pose", 0, resetPose, 0),
-    ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, 0),
+    ARMATON_KEY_ITEM("Reset Camera", 0, resetCamera, FL_MENU_DIVIDER),
+    // Ctrl+M: "mirror", as in 3D tools; no slider, list or chooser takes it.
+    ARMATON_KEY_ITEM("Mirror Pose", FL_CTRL + 'm', mirrorPose, FL_MENU_DIVIDER),
+    ARMATON_KEY_ITEM("Save Pose to Library...", 0, savePoseToLibrary, 0),
+    ARMATON_KEY_ITEM("Pose Library...", 0, showPoseLibrary, 0),
     ARMATON_END,
 };
 
-// New commands go into menus after the first three; exports last, an item
-// for each output format that has one, in its place. Each item carries its
-// format as user data.
+// New commands go into menus after the first three: Pose, then the exports,
+// an item for each output format that has one, in its place (each item
+// carries its format as user data), then Keys.
 std::vector<Fl_Menu_Item> buildMenuTemplate() {
     std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
     std::vector<const OutputFormat*> exports;
@@ -129,6 +123,8 @@ std::vector<Fl_Menu_Item> buildMenuTemplate() {
     for (const OutputFormat* format : exports)
         items.push_back(ARMATON_ITEM(format->menu.label, exportOutput, const_cast<OutputFormat*>(format), 0));
     items.push_back(ARMATON_END);
+    const std::vector<Fl_Menu_Item> keys = keysMenuItems();
+    items.insert(items.end(), keys.begin(), keys.end());
     items.push_back(ARMATON_END);
     return items;
 }
@@ -174,10 +170,18 @@ ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
     view = new ArmatonView(0, 0, ModelWidth, PlaceholderHeight, "ArmatonView");
     modelWindow->resizable(view);
     modelWindow->end();
+
+    poseLibraryWindow = new PoseLibraryWindow();
+    poseLibraryWindow->xclass(WindowClass);
+    poseLibraryWindow->setShortcutTarget(menuBar);  // deleted before the menu bar
+
+    keys = new KeysMenu(*this);
 }
 
 ArmatonWindows::~ArmatonWindows() {
     // The process is ending: take the windows down with everything in them.
+    delete poseLibraryWindow;
+    delete keys;
     delete modelWindow;
     delete mainWindow;
 }
@@ -193,9 +197,11 @@ void ArmatonWindows::reset() {
     std::copy(menuTemplate.begin(), menuTemplate.end(), menuTable.begin());  // in place: the bar keeps it
     menuBar->redraw();
     controlBrowser->deselect();
+    poseLibraryWindow->reset();
     if (mainWindow->w() != MainWidth || mainWindow->h() != MainHeight) mainWindow->size(MainWidth, MainHeight);
     if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
     view->reset();
+    keys->reset();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {
@@ -262,8 +268,11 @@ void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
 }
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
+    if (!keys->mayExit()) return;  // keys never saved: asked, and kept
     mainWindow->hide();
     modelWindow->hide();
+    keys->hideWindow();
+    poseLibraryWindow->hide();  // the loop ends when no window is shown
 }
 
 void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {
@@ -298,6 +307,12 @@ void ArmatonWindows::redoChange(Fl_Widget*, void*) { ArmatonApplication::instanc
 void ArmatonWindows::resetPose(Fl_Widget*, void*) { ArmatonApplication::instance().resetPose(); }
 
 void ArmatonWindows::resetCamera(Fl_Widget*, void*) { ArmatonApplication::instance().resetCamera(); }
+
+void ArmatonWindows::mirrorPose(Fl_Widget*, void*) { ArmatonApplication::instance().mirrorPose(); }
+
+void ArmatonWindows::savePoseToLibrary(Fl_Widget*, void*) { poseLibraryWindow->saveCurrentPose(); }
+
+void ArmatonWindows::showPoseLibrary(Fl_Widget*, void*) { poseLibraryWindow->open(); }
 
 void ArmatonWindows::showHistory(bool canUndo, bool canRedo) {
     if (canUndo)

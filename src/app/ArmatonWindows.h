@@ -4,9 +4,11 @@
 // the work to FileCommands (or the view's draw state, or the application),
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
-// Animate, Pose and Export; only Pose's items have shortcuts, which work over
-// either window. The Export menu's items are the output formats'
-// (app/OutputFormat.h).
+// Animate, Pose, Export and Keys; only Pose's and Keys' items have
+// shortcuts, which work over every window (the "Pose Library" and
+// "Timeline" windows too). The Export menu's items are the output formats'
+// (app/OutputFormat.h); the Keys menu's, with the Timeline window, are
+// KeysMenu's (app/KeysMenu.h).
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -14,6 +16,7 @@
 #include <vector>
 
 struct OutputFormat;
+class KeysMenu;
 class Fl_Window;
 class Fl_Menu_Bar;
 class Fl_Browser;
@@ -21,6 +24,7 @@ class Fl_Scroll;
 class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
+class PoseLibraryWindow;
 
 class ArmatonWindows {
 public:
@@ -43,7 +47,7 @@ public:
     void saveBitmapFile(Fl_Widget* w, void* data);
     void openPositionFile(Fl_Widget* w, void* data);
     void savePositionFile(Fl_Widget* w, void* data);
-    void exitCommand(Fl_Widget* w, void* data);
+    void exitCommand(Fl_Widget* w, void* data);  // asks first when keys were never saved
     void chooseDrawMode(Fl_Widget* w, void* data);  // data: the item's DrawMode
     void chooseQuality(Fl_Widget* w, void* data);   // data: the item's Quality
     void toggleAnimation(Fl_Widget* w, void* data);
@@ -51,6 +55,9 @@ public:
     void redoChange(Fl_Widget* w, void* data);   // Pose > Redo (Ctrl+Shift+Z, Ctrl+Y)
     void resetPose(Fl_Widget* w, void* data);    // Pose > Reset Pose
     void resetCamera(Fl_Widget* w, void* data);  // Pose > Reset Camera
+    void mirrorPose(Fl_Widget* w, void* data);   // Pose > Mirror Pose (Ctrl+M)
+    void savePoseToLibrary(Fl_Widget* w, void* data);  // Pose > Save Pose to Library...
+    void showPoseLibrary(Fl_Widget* w, void* data);    // Pose > Pose Library...
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
@@ -79,6 +86,8 @@ public:
     Fl_Pack* sliderPack;
     Fl_Window* modelWindow;  // a ModelWindow: passes unused shortcuts on to the menu bar
     ArmatonView* view;
+    PoseLibraryWindow* poseLibraryWindow;  // shown by Pose > Pose Library...
+    KeysMenu* keys;  // owned: the Keys menu's commands and the Timeline window
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
     // the bar shows itself, so the items' states (radio marks, the toggle,
@@ -95,5 +104,5 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places (31 entries with glTF and PNG).
+// format that has one, in their places, then Keys (54 entries with glTF and PNG).
 extern const std::vector<Fl_Menu_Item> menuTemplate;

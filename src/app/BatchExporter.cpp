@@ -8,6 +8,7 @@
 #include "image/AtomicFile.h"  // for: StopSignalBlock
 #include "model/AnimatedJoints.h"
 #include "model/Controls.h"
+#include "model/KeyedAnimation.h"
 #include "view/BearFishModel.h"
 #include "view/OrbitCamera.h"
 
@@ -246,7 +247,7 @@ void BatchExporter::exportPose(const ExportPlan& plan, long long p, Writers& wri
         if (stopped)
             writers[o]->discard();  // not written: counted with the rest
         else
-            tally(writers[o]->finish(), *plan.outputs()[o].format, plan.path(o, p, 0));
+            finishAnimationFile(*writers[o], *plan.outputs()[o].format, plan.path(o, p, 0));
     }
 }
 
@@ -285,9 +286,11 @@ void BatchExporter::exportFrame(const ExportPlan& plan, long long p, long long i
     const bool anyCollecting = std::find(collecting.begin(), collecting.end(), true) != collecting.end();
     if (!due.empty() || anyCollecting) {  // else every file of the frame is there: nothing to draw
         // The frame, made once for every output.
-        Pose framePose = pose;
+        // A keyed animation poses every control (and the camera, when it
+        // keys it); the built-in one is shown through "ANIMATE".
         const int number = plan.frameNumber(i);
-        if (options.animated) framePose.controls[AnimateFrame] = animateValueForFrame(number);
+        Pose framePose = options.animation ? options.animation->poseAt(number, pose) : pose;
+        if (options.animated && !options.animation) framePose.controls[AnimateFrame] = animateValueForFrame(number);
         const ExportFrame frame(framePose, options.animated, number, view);
         if (observer) observer->frameMade(frame);
         for (size_t o : due) {
@@ -307,6 +310,14 @@ void BatchExporter::exportFrame(const ExportPlan& plan, long long p, long long i
         }
     }
     progress->frameDone();
+}
+
+void BatchExporter::finishAnimationFile(OutputWriter& writer, const OutputFormat& format, const std::string& path) {
+    const CommandResult result = writer.finish();
+    tally(result, format, path);
+    const std::string warning = writer.warning();
+    if (result.written() && !warning.empty())
+        report("armaton-export: warning: " + std::string(format.fileKind) + " '" + path + "': " + warning);
 }
 
 bool BatchExporter::loadPose(const std::string& path) {

@@ -1,7 +1,8 @@
 // BatchExporter: runs an export without the viewer's widgets. It checks
 // first that every output's folder can be written; then, in one loop, for
 // each pose file (or the initial pose) and each frame, it makes the frame
-// once and hands it to every output of the table of formats
+// once (with a keyed animation, the keys' pose at that frame over the pose
+// file's) and hands it to every output of the table of formats
 // (app/OutputFormat.h): a file per frame is written at once, an animation's
 // file (glTF) takes every frame of its pose and is written at the pose's
 // end. Failures are reported as lines of its own; the first one stops the
@@ -120,6 +121,8 @@ private:
     // there already, and handed to every output that wants it.
     void exportFrame(const ExportPlan& plan, long long pose, long long frameIndex, Writers& writers,
                      const std::vector<bool>& collecting, const ExportOptions& options);
+    // An animation's file written, counted, and its writer's warning said.
+    void finishAnimationFile(OutputWriter& writer, const OutputFormat& format, const std::string& path);
     bool loadPose(const std::string& path);  // into `pose`; false: reported
     // A file's outcome, counted.
     void tally(const CommandResult& result, const OutputFormat& format, const std::string& path);

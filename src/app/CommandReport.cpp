@@ -3,6 +3,9 @@
 
 #include "model/Controls.h"  // for: ControlCount
 
+#include <FL/fl_ask.H>  // for: fl_alert()
+#include <cstdio>
+
 namespace {
 
 const char* const NothingReplaced = " Nothing was written, and a file that was there is unchanged.";
@@ -73,4 +76,21 @@ CommandReport positionOpenReport(const CommandResult& result, const char* path) 
     default: break;
     }
     return report;
+}
+
+void tell(const CommandReport& report) {
+    if (!report.errorLine.empty()) {
+        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
+        std::fflush(stderr);
+    }
+    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
+}
+
+std::string toolkitText(const std::string& text) {
+    std::string doubled;
+    for (char c : text) {
+        if (c == '@') doubled += '@';
+        doubled += c;
+    }
+    return doubled;
 }

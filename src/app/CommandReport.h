@@ -12,6 +12,15 @@ struct CommandReport {
     std::string errorLine;  // the line for standard error, without its end; empty: none
 };
 
+// Tells the viewer's user: the line on standard error first (it names the
+// failure for a log), then the alert. The alert's text is never a format,
+// and shows as it is (toolkitText).
+void tell(const CommandReport& report);
+
+// `text` for a toolkit label or message box: "@" doubled, as the toolkit
+// takes a single one as the start of a symbol.
+std::string toolkitText(const std::string& text);
+
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path);

@@ -3,8 +3,11 @@
 // output names that do not collide).
 #include "app/ExportOptions.h"
 
+#include "app/AnimationFile.h"
+#include "app/KeyedAnimationGltf.h"  // for: keyedFrames()
 #include "app/OutputFormat.h"
 #include "app/OutputName.h"
+#include "model/KeyedAnimation.h"
 
 #include <climits>  // for: INT_MAX
 #include <cstddef>
@@ -87,7 +90,7 @@ struct Flag {
 const Flag flags[] = {{"--skip-existing", &ExportOptions::skipExisting}, {"--keep-going", &ExportOptions::keepGoing}};
 
 // The options that are neither outputs nor flags, with their value.
-const char* const settingOptions[] = {"--size", "--mode", "--quality", "--frames"};
+const char* const settingOptions[] = {"--size", "--mode", "--quality", "--frames", "--animation"};
 
 bool isSettingOption(const std::string& name) {
     for (const char* option : settingOptions)
@@ -130,6 +133,10 @@ std::string checkCombination(const ExportOptions& o, const std::vector<OutputFor
                        " name the same files ('" + first[i] + "')";
         }
     }
+    // A keyed animation's frames are those its keys can be at.
+    if (!o.animationFile.empty() && o.framesGiven && o.frames.last > KeyedAnimation::MaxFrame)
+        return badValue("--frames", o.framesText, "an animation's frames go from 0 to " +
+                                                      std::to_string(KeyedAnimation::MaxFrame));
     // A format's own option without the format's output does nothing.
     for (const auto& given : o.formatOptions) {
         const OutputFormat* owner = formatOwningOption(given.first, formats);
@@ -240,11 +247,18 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args, const
             if (!parseQuality(value, o.quality))
                 return failure(badValue(name, value, "expected high, medium, low or poor"));
             o.qualityGiven = true;
+        } else if (name == "--animation") {
+            if (!o.animationFile.empty()) return failure(givenTwice(name, o.animationFile, value));
+            if (!namesAFile(value)) return failure(badValue(name, value, "it names no file"));
+            o.animationFile = value;
+            o.animated = true;
         } else {
             if (!parseFrames(value, o.frames))
                 return failure(badValue(name, value, "expected FIRST:LAST[:STEP], whole numbers with "
                                                      "FIRST <= LAST and STEP >= 1, e.g. 0:399:100"));
             o.animated = true;
+            o.framesGiven = true;
+            o.framesText = value;
         }
     }
     for (size_t row = 0; row < outputNames.size(); ++row)
@@ -258,6 +272,31 @@ ParsedArguments parseExportArguments(const std::vector<std::string>& args, const
     result.ok = true;
     result.options = o;
     return result;
+}
+
+AnimationLoad loadExportAnimation(ExportOptions& options) {
+    AnimationLoad load;
+    if (options.animationFile.empty()) {
+        load.ok = true;
+        return load;
+    }
+    AnimationRead read = readAnimationFile(options.animationFile);
+    if (!read.ok) {
+        load.error = read.error + " (nothing written)";
+        return load;
+    }
+    if (read.animation.cameraKeyed() && !options.poseFiles.empty()) {
+        // Every key holds all the controls and, here, the camera: a pose
+        // file would give nothing, and its name would only multiply the files.
+        load.usageError = true;
+        load.error = "animation file '" + options.animationFile + "' keys the camera, so pose file '" +
+                     options.poseFiles.front() + "' would change nothing: give one or the other";
+        return load;
+    }
+    if (!options.framesGiven) options.frames = keyedFrames(read.animation);
+    options.animation = std::make_shared<const KeyedAnimation>(std::move(read.animation));
+    load.ok = true;
+    return load;
 }
 
 namespace {
@@ -307,7 +346,8 @@ std::string exportUsage(const std::vector<OutputFormat>& formats) {
         groups.push_back(group + "]");
     }
     for (const char* group : {"[--size WxH]", "[--mode normal|flat|wireframe]", "[--quality high|medium|low|poor]",
-                              "[--frames FIRST:LAST[:STEP]]", "[--skip-existing]", "[--keep-going]"})
+                              "[--frames FIRST:LAST[:STEP]]", "[--animation FILE.anim]", "[--skip-existing]",
+                              "[--keep-going]"})
         groups.push_back(group);
     return synopsis(groups) +
            "       armaton-export --help | --version\n"
@@ -325,6 +365,9 @@ std::string exportUsage(const std::vector<OutputFormat>& formats) {
            optionLine("--frames F:L[:S]", "one file per animation frame F, F+S, ... up to L (S: 1);\n"
                                           "walk.ray gives walk_0000.ray ..., frame%03d.bmp gives\n"
                                           "frame000.bmp ...") +
+           optionLine("--animation FILE", "export the keyed animation FILE (.anim, saved by \"Save\n"
+                                          "Animation\"): each frame is posed by its keys; its\n"
+                                          "frames are its first to last key's unless --frames") +
            optionLine("--skip-existing", "leave out the files that are already there, and the\n"
                                          "frames whose files all are (to resume a stopped run)") +
            optionLine("--keep-going", "go on after a file that cannot be written (by default\n"
@@ -333,12 +376,13 @@ std::string exportUsage(const std::vector<OutputFormat>& formats) {
            optionLine("--version", "show the version") +
            "\n"
            "With several pose files each one's name is added to OUT: out.ray gives\n"
-           "out_walk.ray for walk.pos. Textures bear.bmp and fish.bmp are read from the\n"
+           "out_walk.ray for walk.pos. With --animation a pose file gives the camera,\n"
+           "unless the animation keys it. Textures bear.bmp and fish.bmp are read from the\n"
            "working directory, or else from the images installed with the program.\n"
            "Every output's folder is checked before anything is drawn. The files written\n"
            "before a failure or a stop are kept; on SIGINT (Ctrl-C), SIGTERM or SIGHUP\n"
            "the file being written is removed and a file it would replace is kept.\n"
-           "Exit status: 0 all written, 1 a folder, pose file or file could not be read\n"
-           "or written, 2 a usage error, 130, 143 or 129 stopped by SIGINT, SIGTERM or\n"
-           "SIGHUP.\n";
+           "Exit status: 0 all written, 1 a folder, pose file, animation file or file\n"
+           "could not be read or written, 2 a usage error, 130, 143 or 129 stopped by\n"
+           "SIGINT, SIGTERM or SIGHUP.\n";
 }

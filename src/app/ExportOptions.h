@@ -8,8 +8,11 @@
 #include "draw/DrawState.h"  // for: DrawMode, Quality
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class KeyedAnimation;
 
 struct OutputFormat;
 
@@ -39,8 +42,14 @@ struct ExportOptions {
     int drawMode = Normal;               // a DrawMode; the viewer's start-up mode
     int quality = Medium;                // a Quality; the viewer's start-up quality
     bool qualityGiven = false;           // --quality given
-    bool animated = false;               // --frames given
+    bool animated = false;               // --frames or --animation given: one export per frame
+    bool framesGiven = false;            // --frames given
+    std::string framesText;              // its value as given, for messages
     FrameRange frames;                   // meaningful when animated
+    std::string animationFile;           // --animation FILE; empty: the built-in animation, if any
+    // The keyed animation read from animationFile (loadExportAnimation());
+    // each frame's pose is its poseAt(frame, the pose file's pose). Null: none.
+    std::shared_ptr<const KeyedAnimation> animation;
     bool skipExisting = false;           // --skip-existing: a file already there is not written again
     bool keepGoing = false;              // --keep-going: a file that cannot be written does not stop the run
     bool showHelp = false;
@@ -64,6 +73,21 @@ struct ParsedArguments {
 // test gives one of its own; it outlives the options).
 ParsedArguments parseExportArguments(const std::vector<std::string>& args);
 ParsedArguments parseExportArguments(const std::vector<std::string>& args, const std::vector<OutputFormat>& formats);
+
+// What reading --animation's file came to.
+struct AnimationLoad {
+    bool ok = false;
+    bool usageError = false;  // the file read, but it does not go with the rest of the command line
+    std::string error;        // one line, without the program name, when not ok
+};
+
+// With --animation: reads its file into options.animation and, without
+// --frames, sets the frames to its first key's to its last key's. The
+// reader's message ("walk.anim:4:5: ...") when the file cannot be read or
+// is not an animation; a usage error when pose files are given with an
+// animation that keys the camera (they would change nothing). Without
+// --animation: ok, nothing done.
+AnimationLoad loadExportAnimation(ExportOptions& options);
 
 // The usage text printed by --help and after a usage error.
 std::string exportUsage();

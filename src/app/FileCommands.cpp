@@ -8,11 +8,13 @@
 #include "image/AtomicFile.h"
 #include "image/Bmp.h"
 #include "image/Png.h"
+#include "model/Controls.h"
 #include "model/Scene.h"
 #include "view/ArmatonView.h"
 #include "view/FrameCapture.h"
 #include "view/OrbitCamera.h"
 
+#include <algorithm>  // for: all_of()
 #include <cerrno>
 #include <cstdio>
 #include <cstring>  // for: strerror()
@@ -43,13 +45,18 @@ SceneRecording recordWorldScene(const Pose& pose, AnimationState animation) {
     return recorder.take();
 }
 
-// The camera of a pose: at the orbit camera's eye, looking at its look-at
-// point with its up vector; its placement is the inverse of the viewing
-// transform.
-GltfCamera poseCamera(const CameraPose& pose, double aspect) {
-    GltfCamera result{};
+// Where the camera of a pose is: at the orbit camera's eye, looking at its
+// look-at point with its up vector; the inverse of the viewing transform.
+Matrix4 cameraPlacement(const CameraPose& pose) {
     Matrix4 world;
     if (!viewingTransform(pose).invertAffine(world)) world = Matrix4();
+    return world;
+}
+
+// The camera of a pose, framing a picture of `aspect`.
+GltfCamera poseCamera(const CameraPose& pose, double aspect) {
+    GltfCamera result{};
+    const Matrix4 world = cameraPlacement(pose);
     for (int i = 0; i < 16; ++i) result.world[i] = world.m[i];
     result.yfov = ArmatonView::FieldOfView * 3.14159265358979323846 / 180.0;
     result.aspect = aspect;
@@ -208,9 +215,24 @@ void GltfSceneFile::addFrame(const Pose& pose, AnimationState animation, int fra
     if (scene.frames.empty()) {
         scene = sceneFrame(pose.camera, aspect, quality);
         firstFrame = frame;
+        held = HeldControl{FishScaleFactor, frame, pose.controls[FishScaleFactor], false};
     }
-    scene.frames.push_back(recordWorldScene(pose, animation));
-    if (animated) scene.times.push_back((frame - firstFrame) / AnimationFramesPerSecond);
+    // The number of the fish's pieces follows its scale factor, and a glTF
+    // animation cannot add or remove nodes: every frame is drawn with the
+    // first frame's.
+    const Pose* drawn = &pose;
+    Pose holding;
+    if (pose.controls[FishScaleFactor] != held.value) {
+        holding = pose;
+        holding.controls[FishScaleFactor] = held.value;
+        drawn = &holding;
+        held.changed = true;
+    }
+    scene.frames.push_back(recordWorldScene(*drawn, animation));
+    if (animated) {
+        scene.times.push_back((frame - firstFrame) / AnimationFramesPerSecond);
+        scene.cameraPlacements.push_back(cameraPlacement(pose.camera));
+    }
 }
 
 CommandResult GltfSceneFile::commit() {
@@ -218,6 +240,10 @@ CommandResult GltfSceneFile::commit() {
         file.discard();
         return failed(CommandResult::Status::NotWritten, EINVAL);
     }
+    // A camera that stays needs no channel: the file is as a still camera's.
+    const std::vector<Matrix4>& cameras = scene.cameraPlacements;
+    if (std::all_of(cameras.begin(), cameras.end(), [&](const Matrix4& m) { return m == cameras.front(); }))
+        scene.cameraPlacements.clear();
     const CommandResult result = saveGlb(scene, file);
     scene = GltfScene();  // the recordings' memory, given back at once
     return result;

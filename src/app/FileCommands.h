@@ -87,12 +87,24 @@ CommandResult writeGltfFile(const Pose& pose, AnimationState animation, double a
 CommandResult writeGltfAnimation(const std::vector<int>& frames, const std::function<Pose(int)>& poseOf,
                                  double aspect, const char* path, int quality, const std::function<void()>& frameDone);
 
+// A control that a glTF animation holds at its first frame's value, since
+// it changes the scene's pieces themselves, not their placements: "Fish
+// Scale Factor" sets the number of the fish's segments (and their taper).
+struct HeldControl {
+    int control = 0;       // a ControlId
+    int frame = 0;         // the animation frame whose value the file holds
+    double value = 0;      // that value
+    bool changed = false;  // some frame of the file had another value
+};
+
 // A binary glTF built a frame at a time, without a window or OpenGL: the
 // file is created first, so that an output that cannot be created is known
 // before any frame is drawn; each frame is recorded in world space; the file
 // is built and written whole by commit(). A still scene holds one frame; an
-// animation samples its frames at 40 frames a second from the first, and the
-// camera is the first frame's pose's.
+// animation samples its frames at 40 frames a second from the first; every
+// node that moves gets channels (a turn, a move, a piece that grows or
+// changes shape), the camera too when the frames' cameras differ. "Fish
+// Scale Factor" is held at its first frame's value (heldControl()).
 class GltfSceneFile {
 public:
     GltfSceneFile(double aspect, int quality, bool animated);  // aspect: width / height; quality: a Quality
@@ -103,6 +115,10 @@ public:
     CommandResult commit();  // NotWritten (EINVAL) with no frame; the target then untouched
     void discard();          // the target untouched
 
+    // The control held at the first frame's value, and whether a frame
+    // added since open() had another; valid after the first addFrame().
+    const HeldControl& heldControl() const { return held; }
+
 private:
     AtomicFile file;
     GltfScene scene;
@@ -110,6 +126,7 @@ private:
     int quality;
     bool animated;
     int firstFrame = 0;
+    HeldControl held;
 };
 
 // The pose as a position file.

@@ -4,6 +4,7 @@
 #include "app/OutputFormat.h"
 
 #include "app/ExportOptions.h"
+#include "app/KeyedAnimationGltf.h"  // for: heldControlWarning()
 #include "app/RenderCommands.h"
 #include "render/Look.h"
 #include "view/ArmatonView.h"
@@ -58,6 +59,7 @@ public:
     void add(const ExportFrame& frame) override { file.addFrame(frame.pose, frame.animation, frame.number); }
     CommandResult finish() override { return file.commit(); }
     void discard() override { file.discard(); }
+    std::string warning() const override { return heldControlWarning(file.heldControl()); }
 
 private:
     GltfSceneFile file;

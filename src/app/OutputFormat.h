@@ -57,6 +57,9 @@ public:
     // Drops the file begun (the run stopped): nothing is put in place, and a
     // file that was there stays as it was.
     virtual void discard() = 0;
+    // After finish(): what the file could not hold of its frames, as a
+    // warning's text; empty when it holds them all.
+    virtual std::string warning() const { return ""; }
 };
 
 // What a writer is made from: the export's settings (size, mode, quality,

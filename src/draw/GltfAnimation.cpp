@@ -43,7 +43,7 @@ bool moves(const std::vector<Trs>& track, TrsPart part) {
 
 void addGltfAnimation(tinygltf::Model& model, GltfBuffer& buffer, const std::vector<NodePlan>& plan,
                       const std::vector<int>& nodeIndex, const std::vector<int>& innerIndex,
-                      const std::vector<double>& times) {
+                      const std::vector<NodeTrack>& others, const std::vector<double>& times) {
     tinygltf::Animation animation;
     animation.name = "Armaton animation";
     const int input = buffer.floats(times, TINYGLTF_TYPE_SCALAR, 1, 0, true);
@@ -79,5 +79,7 @@ void addGltfAnimation(tinygltf::Model& model, GltfBuffer& buffer, const std::vec
             addChannel(nodeIndex[i], plan[i].trs, part);
             if (plan[i].split) addChannel(innerIndex[i], plan[i].innerTrs, part);
         }
+    for (const NodeTrack& track : others)
+        for (TrsPart part : {TrsPart::Translation, TrsPart::Rotation, TrsPart::Scale}) addChannel(track.node, track.trs, part);
     if (!animation.channels.empty()) model.animations.push_back(animation);
 }

@@ -51,17 +51,23 @@ public:
             for (size_t i = 1; i < scene.times.size(); ++i)
                 if (!(scene.times[i] > scene.times[i - 1])) return fail("the frames' times do not increase");
         }
+        if (!scene.cameraPlacements.empty() && scene.cameraPlacements.size() != scene.frames.size())
+            return fail("one camera placement per frame is needed");
 
         model.asset.version = "2.0";
         model.asset.generator = scene.generator;
-        plan = planNodes(scene.frames);
+        if (!planNodes(scene.frames, plan))
+            return fail("the scene's joints or pieces differ between frames of the animation");
         tinygltf::Scene root;
         root.name = "Armaton";
         emitNodes(root);
-        addCamera(root);
+        const int cameraNode = addCamera(root);
         addLights(root);
-        if (scene.frames.size() > 1) addGltfAnimation(model, buffer, plan, nodeIndex, innerIndex, scene.times);
-        if (buffer.nonFinite() || !placementsFitGltf(plan) || !Matrix4::fromColumnMajor(scene.camera.world).isFinite()) {
+        std::vector<NodeTrack> others;
+        if (!scene.cameraPlacements.empty()) others.push_back({cameraNode, cameraTrack()});
+        if (scene.frames.size() > 1) addGltfAnimation(model, buffer, plan, nodeIndex, innerIndex, others, scene.times);
+        if (buffer.nonFinite() || !placementsFitGltf(plan) || !Matrix4::fromColumnMajor(scene.camera.world).isFinite() ||
+            !camerasFinite()) {
             error = EDOM;
             return fail("the pose is too extreme: some placements or vertices are not finite numbers");
         }
@@ -106,7 +112,8 @@ private:
             }
             const int carrier = p.split ? innerIndex[i] : nodeIndex[i];
             if (i >= jointCount) {
-                const int mesh = meshes.meshFor(first.pieces[i - jointCount]);
+                const SceneRecording& meshRecording = scene.frames[static_cast<size_t>(p.meshFrame)];
+                const int mesh = meshes.meshFor(meshRecording.pieces[i - jointCount]);
                 if (mesh >= 0) model.nodes[static_cast<size_t>(carrier)].mesh = mesh;
             }
             if (p.parent < 0) {
@@ -119,7 +126,28 @@ private:
         }
     }
 
-    void addCamera(tinygltf::Scene& root) {
+    // A camera placement as the node's: rigid, its scale left at 1.
+    static Trs cameraTrs(const Matrix4& world) {
+        Trs trs;
+        if (decomposeTrs(world, trs)) trs.scale = Vector3(1, 1, 1);
+        return trs;
+    }
+
+    std::vector<Trs> cameraTrack() const {
+        std::vector<Trs> track;
+        for (const Matrix4& world : scene.cameraPlacements) track.push_back(cameraTrs(world));
+        keepTurnsContinuous(track);
+        return track;
+    }
+
+    bool camerasFinite() const {
+        for (const Matrix4& world : scene.cameraPlacements)
+            if (!world.isFinite()) return false;
+        return true;
+    }
+
+    // The camera's node; its index in the model.
+    int addCamera(tinygltf::Scene& root) {
         tinygltf::Camera camera;
         camera.name = "Camera";
         camera.type = "perspective";
@@ -131,11 +159,11 @@ private:
         tinygltf::Node node;
         node.name = "Camera";
         node.camera = 0;
-        Trs trs;
-        if (decomposeTrs(Matrix4::fromColumnMajor(scene.camera.world), trs)) trs.scale = Vector3(1, 1, 1);
-        setPlacement(node, trs);
-        root.nodes.push_back(static_cast<int>(model.nodes.size()));
+        setPlacement(node, cameraTrs(Matrix4::fromColumnMajor(scene.camera.world)));
+        const int index = static_cast<int>(model.nodes.size());
+        root.nodes.push_back(index);
         model.nodes.push_back(node);
+        return index;
     }
 
     // A directional light shines down its node's -z: the node turns +z onto

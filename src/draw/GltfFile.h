@@ -34,7 +34,11 @@ struct GltfScene {
     std::vector<SceneRecording> frames;  // at least one; several: an animation
     std::vector<double> times;           // seconds, one per frame, increasing; for an animation
     int divisions = 32;                  // slices and stacks of the curved pieces
-    GltfCamera camera;
+    GltfCamera camera;                   // at the first frame
+    // For an animation whose camera moves: its placement (camera to world,
+    // rigid, as camera.world) in every frame; empty: it stays where camera
+    // places it.
+    std::vector<Matrix4> cameraPlacements;
     std::vector<GltfLight> lights;
     std::string generator;               // the asset's "generator", e.g. "Armaton 1.0.0"
     // The images the textured pieces name; one that is missing here, or
@@ -44,7 +48,9 @@ struct GltfScene {
 
 // The file's bytes. False, with a one-line reason in `problem` and an errno
 // value in `error`, when the scene cannot be written as glTF: EINVAL for no
-// frames, frames whose joints and pieces differ, times that do not increase;
+// frames, frames whose joints and pieces differ (or whose pieces change
+// sizes in a way no placement shows), times that do not increase, camera
+// placements that are not one per frame;
 // EDOM for a pose so extreme that a placement or a vertex is not a number
 // that single precision holds (glTF has no infinity, and its readers read
 // floats).

@@ -3,7 +3,10 @@
 #include "draw/GltfNodes.h"
 
 #include "draw/GltfBuffer.h"  // for: fitsGltf()
+#include "draw/PieceMesh.h"   // for: reshapingMap(), triangleNormal()
 
+#include <algorithm>  // for: equal()
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -26,24 +29,52 @@ void place(NodePlan& node, const std::vector<Matrix4>& local) {
     node.innerTrs.resize(local.size());
     for (size_t f = 0; f < local.size(); ++f)
         if (!splitTrs(local[f], node.trs[f], node.innerTrs[f])) {
-            node.trs[f] = Trs();  // a placement scaled to nothing: left where its parent is
+            // A placement scaled to nothing (a piece keyed to no size):
+            // nothing shows, at the point it shrinks to.
+            node.trs[f] = Trs();
+            if (f > 0) node.trs[f].rotation = node.trs[f - 1].rotation;
+            node.trs[f].translation = local[f].translationPart();
+            node.trs[f].scale = Vector3(0, 0, 0);
             node.innerTrs[f] = Trs();
         }
 }
 
-// A quaternion and its negation are the same turn: each frame's is taken on
-// the side of the one before, so that the turn between samples is the short
-// way round.
+// How large a piece is, to choose the frame whose sizes its mesh takes: a
+// triangle by its area, the other shapes by the sum of their sizes.
+double pieceExtent(const RecordedPiece& piece) {
+    if (piece.shape == PieceShape::Triangle) return length(triangleNormal(piece.size));
+    double sum = 0;
+    for (int i = 0; i < pieceSizeCount(piece.shape); ++i) sum += std::fabs(piece.size[i]);
+    return sum;
+}
+
+bool sameSizes(const RecordedPiece& a, const RecordedPiece& b) { return std::equal(a.size, a.size + 9, b.size); }
+
+// The frame whose sizes the piece's mesh has: the first, unless its sizes
+// change, then the first frame where it is largest.
+int meshFrameOf(const std::vector<SceneRecording>& frames, size_t piece) {
+    const RecordedPiece& first = frames.front().pieces[piece];
+    int chosen = 0;
+    bool changes = false;
+    for (size_t f = 1; f < frames.size(); ++f) {
+        const RecordedPiece& p = frames[f].pieces[piece];
+        if (sameSizes(p, first)) continue;
+        changes = true;
+        if (pieceExtent(p) > pieceExtent(frames[static_cast<size_t>(chosen)].pieces[piece])) chosen = static_cast<int>(f);
+    }
+    return changes ? chosen : 0;
+}
+
+}  // namespace
+
 void keepTurnsContinuous(std::vector<Trs>& track) {
     for (size_t f = 1; f < track.size(); ++f)
         if (dot(track[f].rotation, track[f - 1].rotation) < 0) track[f].rotation = track[f].rotation.negated();
 }
 
-}  // namespace
-
-std::vector<NodePlan> planNodes(const std::vector<SceneRecording>& frames) {
-    std::vector<NodePlan> plan;
-    if (frames.empty()) return plan;
+bool planNodes(const std::vector<SceneRecording>& frames, std::vector<NodePlan>& plan) {
+    plan.clear();
+    if (frames.empty()) return true;
     const SceneRecording& first = frames.front();
     const size_t jointCount = first.joints.size();
     for (const RecordedJoint& joint : first.joints) {
@@ -58,6 +89,7 @@ std::vector<NodePlan> planNodes(const std::vector<SceneRecording>& frames) {
         std::snprintf(name, sizeof name, "%s %03zu", pieceShapeName(first.pieces[p].shape), p);
         node.name = name;
         node.parent = first.pieces[p].joint;
+        node.meshFrame = meshFrameOf(frames, p);
         plan.push_back(node);
     }
 
@@ -72,15 +104,24 @@ std::vector<NodePlan> planNodes(const std::vector<SceneRecording>& frames) {
         };
         for (size_t j = 0; j < jointCount; ++j)
             local[j].push_back(relativeTo(parentInverse(frame.joints[j].parent), frame.joints[j].matrix));
-        for (size_t p = 0; p < frame.pieces.size(); ++p)
-            local[jointCount + p].push_back(relativeTo(parentInverse(frame.pieces[p].joint), frame.pieces[p].matrix));
+        for (size_t p = 0; p < frame.pieces.size(); ++p) {
+            const RecordedPiece& piece = frame.pieces[p];
+            const RecordedPiece& meshPiece = frames[static_cast<size_t>(plan[jointCount + p].meshFrame)].pieces[p];
+            Matrix4 placement = piece.matrix;
+            if (!sameSizes(piece, meshPiece)) {
+                Matrix4 reshape;
+                if (!reshapingMap(piece.shape, meshPiece.size, piece.size, reshape)) return false;
+                placement = placement * reshape;
+            }
+            local[jointCount + p].push_back(relativeTo(parentInverse(piece.joint), placement));
+        }
     }
     for (size_t i = 0; i < plan.size(); ++i) {
         place(plan[i], local[i]);
         keepTurnsContinuous(plan[i].trs);
         keepTurnsContinuous(plan[i].innerTrs);
     }
-    return plan;
+    return true;
 }
 
 bool placementsFitGltf(const std::vector<NodePlan>& plan) {

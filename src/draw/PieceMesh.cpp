@@ -3,6 +3,7 @@
 // splits quad strips.
 #include "draw/PieceMesh.h"
 
+#include <algorithm>  // for: max()
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -277,6 +278,75 @@ PieceMesh pieceMesh(PieceShape shape, const double* size, int divisions) {
     case PieceShape::Triangle: break;
     }
     return triangleMesh(size);
+}
+
+namespace {
+
+// The factor that takes `from` to `to` along one axis: 1 when both are 0;
+// none when only `from` is.
+bool axisFactor(double from, double to, double& factor) {
+    if (from == 0) {
+        factor = 1;
+        return to == 0;
+    }
+    factor = to / from;
+    return std::isfinite(factor);
+}
+
+// The radii (r1, r2) -> (t1, t2) as one factor, when the taper stays: the
+// second radius within 1e-9 of the first's factor times its old value.
+bool radialFactor(double r1, double r2, double t1, double t2, double& factor) {
+    const bool fromFirst = r1 != 0;
+    if (!axisFactor(fromFirst ? r1 : r2, fromFirst ? t1 : t2, factor)) return false;
+    const double other = fromFirst ? r2 : r1, otherTo = fromFirst ? t2 : t1;
+    return std::fabs(otherTo - factor * other) <= 1e-9 * std::max(std::fabs(t1), std::fabs(t2));
+}
+
+// The affine map taking triangle p onto triangle q: edges onto edges, the
+// unit normal onto the unit normal.
+bool triangleMap(const double* p, const double* q, Matrix4& map) {
+    const Vector3 p0(p[0], p[1], p[2]), q0(q[0], q[1], q[2]);
+    const Vector3 n = triangleNormal(p), m = triangleNormal(q);
+    if (!(length(n) > 0)) return false;
+    const Vector3 unitM = length(m) > 0 ? normalized(m) : Vector3();
+    Matrix4 source, target;  // columns: the two edges and the unit normal
+    const Vector3 sourceColumns[3] = {Vector3(p[3], p[4], p[5]) - p0, Vector3(p[6], p[7], p[8]) - p0, normalized(n)};
+    const Vector3 targetColumns[3] = {Vector3(q[3], q[4], q[5]) - q0, Vector3(q[6], q[7], q[8]) - q0, unitM};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) {
+            source(r, c) = sourceColumns[c][r];
+            target(r, c) = targetColumns[c][r];
+        }
+    Matrix4 inverse;
+    if (!source.invertAffine(inverse)) return false;
+    Matrix4 linear = target * inverse;
+    const Vector3 moved = q0 - linear.transformDirection(p0);
+    for (int r = 0; r < 3; ++r) linear(r, 3) = moved[r];
+    map = linear;
+    return map.isFinite();
+}
+
+}  // namespace
+
+bool reshapingMap(PieceShape shape, const double* from, const double* to, Matrix4& map) {
+    double x = 1, y = 1, z = 1;
+    switch (shape) {
+    case PieceShape::Sphere:
+        if (!axisFactor(from[0], to[0], x)) return false;
+        y = z = x;
+        break;
+    case PieceShape::Box:
+        if (!axisFactor(from[0], to[0], x) || !axisFactor(from[1], to[1], y) || !axisFactor(from[2], to[2], z))
+            return false;
+        break;
+    case PieceShape::Cylinder:  // along z from 0 to h; radii across
+        if (!axisFactor(from[0], to[0], z) || !radialFactor(from[1], from[2], to[1], to[2], x)) return false;
+        y = x;
+        break;
+    case PieceShape::Triangle: return triangleMap(from, to, map);
+    }
+    map = Matrix4::scaling(x, y, z);
+    return true;
 }
 
 void appendMesh(PieceMesh& mesh, const PieceMesh& other) {

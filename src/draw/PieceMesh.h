@@ -8,6 +8,7 @@
 #pragma once
 
 #include "draw/SceneSink.h"  // for: PieceShape
+#include "math/Matrix4.h"
 #include "math/Vector3.h"
 
 #include <cstddef>
@@ -56,6 +57,16 @@ PieceMesh triangleMesh(const double* points);  // nine numbers: three points
 // The mesh of a piece as ScenePiece describes it, at `divisions` slices
 // and stacks (qualityDivisions()).
 PieceMesh pieceMesh(PieceShape shape, const double* size, int divisions);
+
+// The map, in the piece's own frame, that takes the piece's mesh at sizes
+// `from` onto its mesh at sizes `to`, vertex for vertex (to rounding), so
+// that one mesh placed by a changing matrix shows a piece whose sizes
+// change: a scale for a sphere, a box, and a cylinder whose two radii
+// change in one ratio; an affine map for a triangle (its normal axis to the
+// new normal). False when there is none: a cylinder whose taper changes, a
+// size that grows from 0, a flat triangle `from`. A `to` that flattens the
+// piece gives a singular map (the piece shows nothing, as it would drawn).
+bool reshapingMap(PieceShape shape, const double* from, const double* to, Matrix4& map);
 
 // Appends `other`'s vertices and triangles to `mesh` (both with texture
 // coordinates, or both without).

@@ -12,7 +12,6 @@ bool SceneRecording::sameStructure(const SceneRecording& other) const {
     for (size_t i = 0; i < pieces.size(); ++i) {
         const RecordedPiece &a = pieces[i], &b = other.pieces[i];
         if (a.shape != b.shape || a.joint != b.joint || a.texture != b.texture) return false;
-        if (!std::equal(a.size, a.size + 9, b.size)) return false;
     }
     return true;
 }

@@ -31,8 +31,9 @@ struct SceneRecording {
     std::vector<RecordedJoint> joints;  // in the order they opened
     std::vector<RecordedPiece> pieces;  // in drawing order
 
-    // The same joints (names and parents) and the same pieces (shapes, sizes,
-    // joints, textures) in the same order: two frames of one animation.
+    // The same joints (names and parents) and the same pieces (shapes,
+    // joints, textures) in the same order: two frames of one animation. The
+    // pieces' sizes may differ (a sphere that grows, a fin that turns).
     bool sameStructure(const SceneRecording& other) const;
 };
 

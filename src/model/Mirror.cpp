@@ -87,7 +87,7 @@ double mirroredTurn(double v) {
 double mirroredValue(MirrorValue rule, double value) {
     switch (rule) {
     case MirrorValue::Same: return value;
-    case MirrorValue::Negated: return -value;
+    case MirrorValue::Negated: return value == 0 ? value : -value;  // a zero keeps its sign
     case MirrorValue::OtherTurn: return mirroredTurn(value);
     }
     return value;

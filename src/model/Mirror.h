@@ -12,7 +12,7 @@
 // How a value changes on its way to its partner control.
 enum class MirrorValue {
     Same,       // a turn about the x axis (the plane's normal), a size, a position along the plane
-    Negated,    // a turn about an axis lying in the plane (y or z), a position across it (x)
+    Negated,    // a turn about an axis lying in the plane (y or z), a position across it (x); 0 stays 0
     OtherTurn,  // a turn in [0, 360] degrees the other way round, kept in [0, 360] (see mirroredTurn)
 };
 
@@ -25,7 +25,9 @@ struct MirrorRow {
 // The table: ControlCount rows, row i for control i.
 const MirrorRow* mirrorTable();
 
-// The value `value` of a control becomes on its partner.
+// The value `value` of a control becomes on its partner. A zero keeps its
+// sign (0 does not become -0), so a pose that is its own mirror image
+// mirrors to itself bit for bit.
 double mirroredValue(MirrorValue rule, double value);
 
 // A turn the other way round, kept in the eye controls' range [0, 360]

@@ -70,6 +70,7 @@ void ArmatonView::reset() {
     drawer.state.reset();
     sinks = SceneSinks{&drawer};
     animation = AnimationClock();
+    ghosts.clear();
     if (shown()) {
         make_current();
         drawer.textures.reset();
@@ -79,6 +80,12 @@ void ArmatonView::reset() {
 }
 
 void ArmatonView::drawScene(const SceneSinks&, const Matrix4&) {}
+
+void ArmatonView::drawPicture() {
+    pictureFrame = true;
+    draw();
+    pictureFrame = false;
+}
 
 Matrix4 ArmatonView::viewMatrix() { return camera->viewMatrix(); }
 

@@ -5,7 +5,8 @@
 // ArmatonView::draw() first and then hand their scene to the view's sinks
 // (drawScene). The view owns its OpenGL drawer, which draws the pieces with
 // the view's drawing mode, quality and textures. A gesture listener, when
-// set, hears where each camera drag begins and ends.
+// set, hears where each camera drag begins and ends. Ghosts (other poses
+// drawn faintly behind the scene) are for the screen only.
 #pragma once
 
 #include "draw/GlSceneSink.h"
@@ -15,6 +16,7 @@
 #include "model/Pose.h"
 
 #include <FL/Fl_Gl_Window.H>
+#include <vector>
 
 class GestureListener;
 class OrbitCamera;
@@ -54,6 +56,22 @@ public:
     const ControlSource* controls = nullptr;  // not owned
     AnimationClock animation;
 
+    // Ghosts: poses drawn faintly behind the scene (the timeline's keys
+    // before and after its current frame), each lit by its tint instead of
+    // the two white lights, then covered wherever the scene is drawn. Only
+    // the frames the toolkit draws on the screen show them: never a picture
+    // taken with drawPicture() (Save Bitmap File, Export PNG), and never the
+    // sinks (ray files, glTF, renders and observers get the scene alone).
+    struct Ghost {
+        Pose pose;       // its camera is not used: a ghost is seen through the view's
+        float tint[3];   // the lights' colour on it, each in [0, 1]
+    };
+    std::vector<Ghost> ghosts;
+    // One frame as draw() draws it, without the ghosts: for a picture of the
+    // view (the context current; the buffers are not swapped).
+    void drawPicture();
+    bool showsGhosts() const { return !ghosts.empty() && !pictureFrame; }  // in the frame being drawn
+
     // What draw() hands the scene to: the drawer, and any observer attached
     // (a test, a benchmark). An export puts its writer in the drawer's place
     // for one frame (SceneSinkSwap).
@@ -74,4 +92,5 @@ public:
 
 private:
     GestureListener* gestureListener = nullptr;  // not owned
+    bool pictureFrame = false;  // drawPicture() is drawing
 };

@@ -10,7 +10,7 @@ std::vector<unsigned char> captureFrame(ArmatonView& view) {
     const int w = view.w();
     const int h = view.h();
     view.make_current();
-    view.draw();  // into the back buffer; the buffers are not swapped
+    view.drawPicture();  // into the back buffer, without ghosts; the buffers are not swapped
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     // Packed rows, bottom row first: the layout writeBMP takes.
     glReadBuffer(GL_BACK);

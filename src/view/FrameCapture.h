@@ -6,8 +6,9 @@
 
 class ArmatonView;
 
-// Makes the view's context current, draws one frame and reads w() x h()
-// pixels from the back buffer. The buffers are not swapped.
+// Makes the view's context current, draws one frame (as a picture: without
+// the ghosts) and reads w() x h() pixels from the back buffer. The buffers
+// are not swapped.
 std::vector<unsigned char> captureFrame(ArmatonView& view);
 
 // Captures the view and writes it to `path`; false (with nothing replaced)

@@ -344,7 +344,7 @@ TEST(Application, AResetBringsBackAFreshlyStartedViewer) {
         EXPECT_FALSE(app.getSlider(i)->visible()) << i;
         EXPECT_FALSE(windows.controlBrowser->selected(i + 1)) << i;
     }
-    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    for (size_t i = 0; i < menuTemplate.size(); ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
     EXPECT_EQ(view.drawState().drawMode, Normal);
     EXPECT_EQ(view.drawState().quality, Medium);
     EXPECT_EQ(view.sinks, (SceneSinks{&view.drawer}));

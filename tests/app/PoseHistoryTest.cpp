@@ -261,3 +261,164 @@ TEST(PoseHistory, ClearForgetsEveryStepAndTheOpenGesture) {
     EXPECT_FALSE(history.gestureOpen());
     EXPECT_FALSE(history.endGesture(oddPose(5)));
 }
+
+// Histories of pose changes and key edits mixed: a key step gives back its
+// edit's inverse on undo and the edit itself on redo, and leaves the pose
+// alone; a step of both does both.
+namespace {
+
+// An edit that sets a key of `pose` at `frame` on `animation`.
+KeyEdit keyEdit(KeyedAnimation& animation, int frame, const Pose& pose) {
+    return animation.setKey(frame, pose).edit;
+}
+
+}  // namespace
+
+TEST(PoseHistory, KeyStepsUndoAndRedoTheirEditsAndLeaveThePoseAlone) {
+    PoseHistory history;
+    KeyedAnimation animation;
+    std::vector<KeyedAnimation> states = {animation};
+    // A pose change, a key, another pose change, a second key and a move.
+    EXPECT_TRUE(history.record(Pose::initial(), oddPose(1)));
+    EXPECT_TRUE(history.recordKeys(oddPose(1), keyEdit(animation, 0, oddPose(1))));
+    states.push_back(animation);
+    EXPECT_TRUE(gesture(history, oddPose(1), oddPose(2)));
+    EXPECT_TRUE(history.recordKeys(oddPose(2), keyEdit(animation, 40, oddPose(2))));
+    states.push_back(animation);
+    EXPECT_TRUE(history.recordKeys(oddPose(2), animation.moveKey(40, 30).edit));
+    states.push_back(animation);
+    EXPECT_EQ(history.undoCount(), 5u);
+
+    // Back step by step: (pose shown after the undo, keys after it).
+    const struct {
+        Pose pose;
+        int keys;  // index in states
+    } back[] = {{oddPose(2), 2}, {oddPose(2), 1}, {oddPose(1), 1}, {oddPose(1), 0}, {Pose::initial(), 0}};
+    Pose shown = oddPose(2);
+    for (const auto& step : back) {
+        Pose previous{};
+        KeyEdit keys;
+        ASSERT_TRUE(history.undo(shown, previous, keys));
+        animation.apply(keys);
+        EXPECT_TRUE(sameBits(previous, step.pose));
+        EXPECT_EQ(animation, states[step.keys]);
+        shown = previous;
+    }
+    EXPECT_FALSE(history.canUndo());
+    // And forward again to the end.
+    const struct {
+        Pose pose;
+        int keys;
+    } forward[] = {{oddPose(1), 0}, {oddPose(1), 1}, {oddPose(2), 1}, {oddPose(2), 2}, {oddPose(2), 3}};
+    for (const auto& step : forward) {
+        Pose next{};
+        KeyEdit keys;
+        ASSERT_TRUE(history.redo(shown, next, keys));
+        animation.apply(keys);
+        EXPECT_TRUE(sameBits(next, step.pose));
+        EXPECT_EQ(animation, states[step.keys]);
+        shown = next;
+    }
+    EXPECT_FALSE(history.canRedo());
+}
+
+TEST(PoseHistory, AnEmptyKeyEditLeavesNoStepAndKeepsRedo) {
+    PoseHistory history;
+    KeyedAnimation animation;
+    history.recordKeys(Pose::initial(), keyEdit(animation, 0, Pose::initial()));
+    history.recordKeys(Pose::initial(), keyEdit(animation, 10, Pose::initial()));
+    Pose shown{};
+    KeyEdit keys;
+    ASSERT_TRUE(history.undo(Pose::initial(), shown, keys));
+    animation.apply(keys);
+    // A key set equal to the one there changes nothing.
+    const KeyEdit same = keyEdit(animation, 0, Pose::initial());
+    ASSERT_TRUE(same.empty());
+    EXPECT_FALSE(history.recordKeys(shown, same));
+    EXPECT_FALSE(history.record(shown, shown, same));
+    EXPECT_TRUE(history.canRedo());
+    EXPECT_EQ(history.undoCount(), 1u);
+}
+
+TEST(PoseHistory, AStepOfPoseAndKeysIsUndoneAndRedoneWhole) {
+    PoseHistory history;
+    KeyedAnimation animation;
+    const KeyEdit edit = keyEdit(animation, 10, oddPose(3));
+    ASSERT_TRUE(history.record(Pose::initial(), oddPose(3), edit));
+    EXPECT_EQ(history.undoCount(), 1u);
+    Pose shown{};
+    KeyEdit keys;
+    ASSERT_TRUE(history.undo(oddPose(3), shown, keys));
+    animation.apply(keys);
+    EXPECT_TRUE(sameBits(shown, Pose::initial()));
+    EXPECT_TRUE(animation.empty());
+    ASSERT_TRUE(history.redo(shown, shown, keys));  // `now` and `next` one variable
+    animation.apply(keys);
+    EXPECT_TRUE(sameBits(shown, oddPose(3)));
+    ASSERT_NE(animation.keyAt(10), nullptr);
+    EXPECT_EQ(animation.keyAt(10)->pose, oddPose(3));
+}
+
+TEST(PoseHistory, AKeyJoinedToAGesturesStepGoesWithItAndOnlyThen) {
+    PoseHistory history;
+    KeyedAnimation animation;
+    // Auto Key: the drag's step, then the key it set joined to it.
+    ASSERT_TRUE(gesture(history, Pose::initial(), oddPose(1)));
+    history.joinLastStep(keyEdit(animation, 0, oddPose(1)));
+    ASSERT_TRUE(gesture(history, oddPose(1), oddPose(2)));
+    history.joinLastStep(keyEdit(animation, 0, oddPose(2)));  // replaces the key
+    EXPECT_EQ(history.undoCount(), 2u);
+
+    Pose shown = oddPose(2);
+    KeyEdit keys;
+    ASSERT_TRUE(history.undo(shown, shown, keys));
+    animation.apply(keys);
+    EXPECT_TRUE(sameBits(shown, oddPose(1)));
+    ASSERT_NE(animation.keyAt(0), nullptr);
+    EXPECT_EQ(animation.keyAt(0)->pose, oddPose(1));
+    ASSERT_TRUE(history.undo(shown, shown, keys));
+    animation.apply(keys);
+    EXPECT_TRUE(sameBits(shown, Pose::initial()));
+    EXPECT_TRUE(animation.empty());
+
+    // Without a step to join, a key edit is no step.
+    PoseHistory none;
+    KeyedAnimation other;
+    none.joinLastStep(keyEdit(other, 0, oddPose(1)));
+    EXPECT_FALSE(none.canUndo());
+}
+
+TEST(PoseHistory, KeyStepsDuringAGestureSplitItAndTheOldUndoLeavesTheirEditsOut) {
+    PoseHistory history;
+    KeyedAnimation animation;
+    history.beginGesture(Pose::initial());
+    // The drag had got to oddPose(1) when Set Key was typed; it went on to oddPose(2).
+    EXPECT_TRUE(history.recordKeys(oddPose(1), keyEdit(animation, 0, oddPose(1))));
+    EXPECT_TRUE(history.gestureOpen());
+    EXPECT_TRUE(sameBits(history.gestureStart(), oddPose(1)));
+    EXPECT_TRUE(history.endGesture(oddPose(2)));
+    EXPECT_EQ(history.undoCount(), 3u);  // the drag so far, the key, the rest of the drag
+
+    // The pose-only undo gives the poses; a key step shows the pose it is at.
+    Pose shown = oddPose(2);
+    for (const Pose& expected : {oddPose(1), oddPose(1), Pose::initial()}) {
+        Pose previous{};
+        ASSERT_TRUE(history.undo(shown, previous));
+        EXPECT_TRUE(sameBits(previous, expected));
+        shown = previous;
+    }
+}
+
+TEST(PoseHistory, KeyStepsCountTowardsTheLimit) {
+    PoseHistory history(3);
+    KeyedAnimation animation;
+    for (int frame = 0; frame < 5; ++frame) history.recordKeys(Pose::initial(), keyEdit(animation, frame, oddPose(frame)));
+    EXPECT_EQ(history.undoCount(), 3u);
+    Pose shown = Pose::initial();
+    KeyEdit keys;
+    while (history.undo(shown, shown, keys)) animation.apply(keys);
+    // The oldest two keys' steps were dropped: their keys stay.
+    ASSERT_EQ(animation.keyCount(), 2);
+    EXPECT_EQ(animation.keys()[0].frame, 0);
+    EXPECT_EQ(animation.keys()[1].frame, 1);
+}

@@ -10,6 +10,7 @@
 #include "model/Animation.h"
 #include "model/Controls.h"
 #include "support/AppFixture.h"
+#include "support/Input.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
@@ -22,58 +23,12 @@
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 ArmatonApplication& app() { return ArmatonApplication::instance(); }
-
-// Lets the toolkit lay out and draw what is pending (the slider pack places
-// its children when it draws).
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        Fl::wait(0.01);
-        Fl::flush();
-    }
-}
-
-// A mouse event as the toolkit gets it from the window system: window
-// coordinates, the button, and the button held during a drag.
-void mouse(Fl_Window* window, int event, int x, int y, int button = 1) {
-    Fl::e_x = x;
-    Fl::e_y = y;
-    Fl::e_x_root = window->x_root() + x;
-    Fl::e_y_root = window->y_root() + y;
-    Fl::e_keysym = FL_Button + button;
-    Fl::e_state = event == FL_RELEASE ? 0 : FL_BUTTON(button);
-    Fl::e_clicks = 0;
-    Fl::e_is_click = 0;
-    Fl::handle(event, window);
-}
-
-// Press at `from`, move there in `steps` steps, release at `to`.
-void dragIn(Fl_Window* window, int x0, int y0, int x1, int y1, int button = 1, int steps = 3) {
-    mouse(window, FL_PUSH, x0, y0, button);
-    for (int i = 1; i <= steps; ++i)
-        mouse(window, FL_DRAG, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, button);
-    mouse(window, FL_RELEASE, x1, y1, button);
-}
-
-// A key typed with the pointer over `pointer` (in `window`): the window
-// system sends it to the window under the pointer.
-// The text is copied: the toolkit may swap the case of a letter in place.
-void typeKey(Fl_Window* window, Fl_Widget* pointer, int key, int state, const char* text) {
-    static char buffer[8];
-    std::strncpy(buffer, text, sizeof buffer - 1);
-    Fl::belowmouse(pointer);
-    Fl::e_keysym = key;
-    Fl::e_state = state;
-    Fl::e_text = buffer;
-    Fl::e_length = static_cast<int>(std::strlen(buffer));
-    Fl::handle(FL_KEYBOARD, window);
-}
 
 // The three shortcuts as X delivers them: the letter's keysym, the
 // modifiers, and the control character as the text.

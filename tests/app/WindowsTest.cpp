@@ -4,6 +4,7 @@
 #include "app/ArmatonWindows.h"
 #include "app/OutputFormat.h"
 #include "draw/DrawState.h"
+#include "model/KeyedAnimation.h"
 #include "support/AppFixture.h"
 #include "view/ArmatonView.h"
 
@@ -63,14 +64,17 @@ TEST(Windows, BothWindowsHaveTheirTitlesSizesAndWidgets) {
     EXPECT_STREQ(windows.modelWindow->xclass(), "armaton");
 }
 
-TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
+TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShortcuts) {
     ArmatonWindows& windows = initApplication();  // the menu bar is built: its items have been found
     // File, View and Animate in the first 19 entries, without shortcuts; the
     // View items carry the mode or quality they choose as their user data.
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
-    // a hidden item of its own. Export last, its items carrying the output
-    // formats they export.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[31] = {
+    // a hidden item of its own; Mirror Pose on Ctrl+M; the pose library's
+    // two items. Export, its items carrying the output formats they export.
+    // Keys last: the items that need a key at the current frame greyed out
+    // at start, the interpolations a radio group carrying the interpolation
+    // they set, Play and Stop sharing their shortcut.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[54] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -79,13 +83,24 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         {"Low Quality", 0x08, Low, 0}, {"Poor Quality", 0x08, Poor, 0}, {nullptr, 0, 0, 0},
         {"Animate", 0x40, 0, 0}, {"Enable", 0x02, 0, 0}, {nullptr, 0, 0, 0},
         {"Pose", 0x40, 0, 0}, {"Undo", 0x01, 0, FL_CTRL + 'z'}, {"Redo", 0x81, 0, FL_CTRL + FL_SHIFT + 'z'},
-        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0, 0, 0},
+        {"Redo", 0x11, 0, FL_CTRL + 'y'}, {"Reset Pose", 0, 0, 0}, {"Reset Camera", 0x80, 0, 0},
+        {"Mirror Pose", 0x80, 0, FL_CTRL + 'm'}, {"Save Pose to Library...", 0, 0, 0}, {"Pose Library...", 0, 0, 0},
         {nullptr, 0, 0, 0},
         {"Export", 0x40, 0, 0},
         {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
         {"Export PNG Picture...", 0, reinterpret_cast<long>(findOutputFormat("--png")), 0},
+        {nullptr, 0, 0, 0},
+        {"Keys", 0x40, 0, 0}, {"Set Key", 0, 0, 'i'}, {"Delete Key", 0x01, 0, FL_ALT + 'i'},
+        {"Move Key...", 0x81, 0, 0},
+        {"Smooth Interpolation", 0x09, static_cast<long>(Interpolation::Smooth), 0},
+        {"Linear Interpolation", 0x09, static_cast<long>(Interpolation::Linear), 0},
+        {"Step Interpolation", 0x89, static_cast<long>(Interpolation::Step), 0},
+        {"Camera Keyed", 0x02, 0, 0}, {"Auto Key", 0x02, 0, 'n'}, {"Ghosts", 0x82, 0, 0},
+        {"Previous Key", 0x01, 0, ','}, {"Next Key", 0x01, 0, '.'}, {"First Key", 0x01, 0, 0},
+        {"Last Key", 0x81, 0, 0}, {"Play", 0x01, 0, FL_ALT + 'a'}, {"Stop", 0x81, 0, FL_ALT + 'a'},
+        {"Show Timeline", 0x82, 0, 0}, {"Open Animation...", 0, 0, 0}, {"Save Animation...", 0x01, 0, 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 31; ++i) {
+    for (int i = 0; i < 54; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -101,15 +116,15 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseHasShortcuts) {
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    ASSERT_EQ(windows.menuTable.size(), 31u);
+    ASSERT_EQ(windows.menuTable.size(), 54u);
     EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());
-    // The menu bar shows the five titles in this order.
+    // The menu bar shows the six titles in this order.
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export", "Keys"}));
     EXPECT_EQ(windows.undoItem, &windows.menuTable[20]);
     EXPECT_EQ(windows.redoItems[0], &windows.menuTable[21]);
     EXPECT_EQ(windows.redoItems[1], &windows.menuTable[22]);
@@ -148,9 +163,10 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_TRUE(app.animationEnabled);
     {
         ArmatonWindows second;  // a second session's windows
-        ASSERT_EQ(second.menuTable.size(), 31u);
+        ASSERT_EQ(second.menuTable.size(), menuTemplate.size());
         EXPECT_EQ(second.menuBar->menu(), second.menuTable.data());
-        for (int i = 0; i < 31; ++i) EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
+        for (std::size_t i = 0; i < menuTemplate.size(); ++i)
+            EXPECT_EQ(second.menuTable[i].flags, menuTemplate[i].flags) << i;
         EXPECT_EQ(second.animateEnableItem, &second.menuTable[17]);
         EXPECT_EQ(second.undoItem, &second.menuTable[20]);
         second.menuBar->picked(&second.menuTable[9]);  // Flat Shaded, in the second windows only
@@ -162,7 +178,8 @@ TEST(Windows, EachWindowsObjectHasItsOwnMenuItemsAndAResetRestoresTheirMarks) {
     EXPECT_EQ(windows.view->drawState().drawMode, Wireframe);
 
     app.reset();
-    for (int i = 0; i < 31; ++i) EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
+    for (std::size_t i = 0; i < menuTemplate.size(); ++i)
+        EXPECT_EQ(windows.menuTable[i].flags, menuTemplate[i].flags) << i;
     EXPECT_EQ(windows.menuBar->menu(), windows.menuTable.data());
     EXPECT_EQ(windows.view->drawState().drawMode, Normal);
     EXPECT_EQ(windows.view->drawState().quality, Medium);

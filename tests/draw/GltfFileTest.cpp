@@ -1,15 +1,19 @@
 // The glTF writer on recordings made by hand: a joint placed by a scale that
 // shears after a turn (not a translation, rotation and scale) becomes two
-// nodes that compose to it, still and animated; frames that differ in their
-// pieces, and times that do not increase, are refused; the file is written
-// whole or not at all.
+// nodes that compose to it, still and animated; a piece whose sizes change
+// is one mesh that each frame's placement reshapes, vertex for vertex; a
+// moving camera is sampled; frames that differ in their pieces, and times
+// that do not increase, are refused; the file is written whole or not at all.
 #include "draw/GltfFile.h"
+#include "draw/PieceMesh.h"
 #include "image/Png.h"
 #include "math/Trs.h"
 #include "support/GltfRead.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cmath>
@@ -114,12 +118,21 @@ TEST(GltfFile, FramesThatDifferInTheirPiecesOrTimesAreRefused) {
     const SceneRecording one = recording(identity(), identity());
     SceneRecording fewer = one;
     fewer.pieces.pop_back();
-    SceneRecording bigger = one;
-    bigger.pieces[1].size[0] = 0.7;
+    // A cylinder whose taper changes: no placement of one mesh shows both.
+    SceneRecording cone = one;
+    cone.pieces[1].shape = PieceShape::Cylinder;
+    cone.pieces[1].size[0] = 1, cone.pieces[1].size[1] = 0.5, cone.pieces[1].size[2] = 0.25;
+    SceneRecording steeper = cone;
+    steeper.pieces[1].size[2] = 0.125;
     std::string glb, problem;
     EXPECT_FALSE(buildGlb(sceneOf({one, fewer}), glb, problem));
     EXPECT_EQ(problem, "the scene's joints or pieces differ between frames of the animation");
-    EXPECT_FALSE(buildGlb(sceneOf({one, bigger}), glb, problem));
+    EXPECT_FALSE(buildGlb(sceneOf({cone, steeper}), glb, problem));
+    EXPECT_EQ(problem, "the scene's joints or pieces differ between frames of the animation");
+    GltfScene oneCamera = sceneOf({one, one});
+    oneCamera.cameraPlacements = {identity()};
+    EXPECT_FALSE(buildGlb(oneCamera, glb, problem));
+    EXPECT_EQ(problem, "one camera placement per frame is needed");
     GltfScene backwards = sceneOf({one, one});
     backwards.times = {1.0, 0.5};
     EXPECT_FALSE(buildGlb(backwards, glb, problem));
@@ -267,4 +280,110 @@ TEST(GltfFile, OnlyThePartsOfAPlacementThatMoveAreAnimated) {
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_EQ(channels[0].target_node, findNode(model, "Sheared"));
     EXPECT_EQ(channels[0].target_path, "rotation");
+}
+
+namespace {
+
+// A piece's vertices as the file shows them at sample `sample`: its mesh's
+// positions through its node's world matrix (the inner node's when split).
+std::vector<Vector3> shownVertices(const tinygltf::Model& model, const std::string& name, int sample) {
+    int node = findNode(model, name);
+    if (model.nodes.at(static_cast<size_t>(node)).mesh < 0) node = findNode(model, name + " (turn)");
+    const tinygltf::Node& n = model.nodes.at(static_cast<size_t>(node));
+    const tinygltf::Mesh& mesh = model.meshes.at(static_cast<size_t>(n.mesh));
+    const std::vector<float> positions = accessorFloats(model, mesh.primitives.at(0).attributes.at("POSITION"));
+    const GltfMatrix world = nodeWorld(model, node, sample);
+    const Matrix4 m = Matrix4::fromColumnMajor(world.data());
+    std::vector<Vector3> shown;
+    for (size_t i = 0; i + 2 < positions.size(); i += 3)
+        shown.push_back(m.transformPoint(Vector3(positions[i], positions[i + 1], positions[i + 2])));
+    return shown;
+}
+
+// The vertices the piece has when drawn at `size` and placed by `placement`.
+std::vector<Vector3> drawnVertices(PieceShape shape, const double* size, const Matrix4& placement) {
+    const PieceMesh mesh = pieceMesh(shape, size, 8);
+    std::vector<Vector3> drawn;
+    for (size_t i = 0; i + 2 < mesh.positions.size(); i += 3)
+        drawn.push_back(placement.transformPoint(Vector3(mesh.positions[i], mesh.positions[i + 1], mesh.positions[i + 2])));
+    return drawn;
+}
+
+double largestDistance(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+    if (a.size() != b.size()) return 1e300;
+    double worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, length(a[i] - b[i]));
+    return worst;
+}
+
+}  // namespace
+
+TEST(GltfFile, APieceWhoseSizesChangeIsOneMeshThatEachFramesPlacementReshapes) {
+    // The fin's corners move (a fin angle keyed), the ball grows (a size
+    // keyed), and a cylinder gets longer and wider in one ratio (a segment's
+    // size): each frame's vertices are those the view draws at its sizes.
+    std::vector<SceneRecording> frames;
+    for (int f = 0; f < 4; ++f) {
+        SceneRecording r = recording(moving(0, f * 0.5, 0) * turnZ(20.0 * f), moving(0.5, 0, 0));
+        const double corners[9] = {0, 0, 0, 1 + 0.25 * f, 0.5 * f, 0, 0.2 * f, 1, -0.3 * f};
+        std::copy(corners, corners + 9, r.pieces[0].size);
+        r.pieces[1].size[0] = 0.5 + 0.25 * f;
+        RecordedPiece segment = r.pieces[1];
+        segment.shape = PieceShape::Cylinder;
+        segment.size[0] = 1 + f, segment.size[1] = 0.5 * (1 + 0.1 * f), segment.size[2] = 0.25 * (1 + 0.1 * f);
+        segment.matrix = moving(-2, 0, 0) * turnZ(-15.0 * f);
+        r.pieces.push_back(segment);
+        frames.push_back(r);
+    }
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(sceneOf(frames), glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    EXPECT_EQ(model.meshes.size(), 3u);  // one mesh each, whatever their sizes
+    const char* const names[3] = {"triangle 000", "sphere 001", "cylinder 002"};
+    for (int f = 0; f < 4; ++f)
+        for (size_t p = 0; p < 3; ++p) {
+            const RecordedPiece& piece = frames[static_cast<size_t>(f)].pieces[p];
+            EXPECT_LT(largestDistance(shownVertices(model, names[p], f), drawnVertices(piece.shape, piece.size, piece.matrix)),
+                      1e-5)
+                << names[p] << " at frame " << f;
+        }
+}
+
+TEST(GltfFile, APieceKeyedToNoSizeShowsNothingInThatFrame) {
+    std::vector<SceneRecording> frames(3, recording(identity(), identity()));
+    frames[1].pieces[1].size[0] = 0;  // the ball
+    frames[2].pieces[1].size[0] = 1;
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(sceneOf(frames), glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    for (const Vector3& v : shownVertices(model, "sphere 001", 1)) EXPECT_LT(length(v - Vector3(3, 0, 0)), 1e-12);
+    EXPECT_LT(largestDistance(shownVertices(model, "sphere 001", 0), drawnVertices(PieceShape::Sphere, frames[0].pieces[1].size,
+                                                                                   moving(3, 0, 0))),
+              1e-5);
+}
+
+TEST(GltfFile, AMovingCameraIsSampledAndAStillOneIsNot) {
+    std::vector<SceneRecording> frames(3, recording(identity(), identity()));
+    GltfScene scene = sceneOf(frames);
+    std::vector<Matrix4> cameras;
+    for (int f = 0; f < 3; ++f)
+        cameras.push_back(moving(0, f, 20 - 2 * f) * Matrix4::rotation(25.0 * f, 0, 1, 0) *
+                          Matrix4::rotation(-10.0 * f, 1, 0, 0));
+    std::copy(cameras[0].m, cameras[0].m + 16, scene.camera.world);
+    scene.cameraPlacements = cameras;
+    std::string glb, problem;
+    ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
+    tinygltf::Model model;
+    ASSERT_TRUE(readGlbBytes(glb, model));
+    const int camera = findNode(model, "Camera");
+    for (int f = 0; f < 3; ++f)
+        EXPECT_LT(maxDifference(nodeWorld(model, camera, f), cameras[static_cast<size_t>(f)]), 1e-6) << "frame " << f;
+
+    scene.cameraPlacements.assign(3, cameras[0]);  // it stays: no channel of its own
+    ASSERT_TRUE(buildGlb(scene, glb, problem)) << problem;
+    tinygltf::Model still;
+    ASSERT_TRUE(readGlbBytes(glb, still));
+    EXPECT_TRUE(still.animations.empty());
 }

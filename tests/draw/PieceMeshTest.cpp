@@ -14,6 +14,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -259,4 +261,56 @@ TEST(PieceMesh, SphereVerticesLieOnItsSurfaceAndShareNoDuplicates) {
     // 11 rings of 13 (the seam's two texture coordinates) and 12 corners at each pole
     EXPECT_EQ(mesh.vertexCount(), 11u * 13u + 2u * 12u);
     EXPECT_EQ(mesh.triangleCount(), 2u * 12u * 12u - 2u * 12u);
+}
+
+TEST(PieceMesh, AReshapingMapTakesTheMeshAtOneSizeOntoTheMeshAtAnother) {
+    struct Case {
+        const char* what;
+        PieceShape shape;
+        double from[9], to[9];
+    };
+    const Case cases[] = {
+        {"a sphere that grows", PieceShape::Sphere, {0.5}, {1.25}},
+        {"a box stretched on two axes", PieceShape::Box, {1, 2, 3}, {1, 3, 0.5}},
+        {"a segment longer and wider in one ratio", PieceShape::Cylinder, {0.2, 0.8, 0.64}, {0.7, 0.4, 0.32}},
+        {"a cone that stays a cone", PieceShape::Cylinder, {1, 0, 0.5}, {2, 0, 0.25}},
+        {"a fin whose corners move", PieceShape::Triangle, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {2, 0.5, 0, 0, 1, 1, 0.3, -1, 2}},
+    };
+    for (const Case& c : cases) {
+        Matrix4 map;
+        ASSERT_TRUE(reshapingMap(c.shape, c.from, c.to, map)) << c.what;
+        const PieceMesh from = pieceMesh(c.shape, c.from, 12), to = pieceMesh(c.shape, c.to, 12);
+        ASSERT_EQ(from.positions.size(), to.positions.size()) << c.what;
+        double worst = 0;
+        for (size_t i = 0; i < from.positions.size(); i += 3) {
+            const Vector3 moved = map.transformPoint(Vector3(from.positions[i], from.positions[i + 1], from.positions[i + 2]));
+            worst = std::max(worst, length(moved - Vector3(to.positions[i], to.positions[i + 1], to.positions[i + 2])));
+        }
+        EXPECT_LT(worst, 1e-6) << c.what;
+        // The faces keep their side: the map turns the mesh's normals onto the new ones.
+        const Matrix4 normals = map.normalMatrix();
+        for (size_t i = 0; i < from.normals.size(); i += 3) {
+            const Vector3 n = normals.transformDirection(Vector3(from.normals[i], from.normals[i + 1], from.normals[i + 2]));
+            const Vector3 expected(to.normals[i], to.normals[i + 1], to.normals[i + 2]);
+            EXPECT_GT(dot(normalized(n), normalized(expected)), 1 - 1e-6) << c.what << ", normal " << i / 3;
+        }
+    }
+}
+
+TEST(PieceMesh, NoReshapingMapWhereNoPlacementShowsTheNewSizes) {
+    struct Case {
+        const char* what;
+        PieceShape shape;
+        double from[9], to[9];
+    };
+    const Case cases[] = {
+        {"a cylinder whose taper changes", PieceShape::Cylinder, {1, 0.8, 0.64}, {1, 0.8, 0.5}},
+        {"a sphere growing from nothing", PieceShape::Sphere, {0}, {1}},
+        {"a box growing from flat", PieceShape::Box, {1, 0, 1}, {1, 1, 1}},
+        {"a flat triangle", PieceShape::Triangle, {0, 0, 0, 1, 0, 0, 2, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Matrix4 map;
+        EXPECT_FALSE(reshapingMap(c.shape, c.from, c.to, map)) << c.what;
+    }
 }

@@ -34,6 +34,9 @@ MAIN_SIZE = (395, 326)
 MODEL_SIZE = (340, 296)
 MAIN_AT = (0, 0)      # where the tests put the main window
 MODEL_AT = (500, 0)   # and the "Model" window, clear of the menus
+TIMELINE_TITLE = "Timeline"
+TIMELINE_SIZE = (520, 112)
+TIMELINE_AT = (0, 360)  # the "Timeline" window, when a flow shows it: below the main window
 
 # The menu table: titles, and under each the items in order (dividers are
 # not items: the keyboard skips them).
@@ -43,15 +46,35 @@ MENUS = {
     "View": ["Normal", "Flat Shaded", "Wireframe", "High Quality",
              "Medium Quality", "Low Quality", "Poor Quality"],
     "Animate": ["Enable"],
-    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera"],
+    "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera", "Mirror Pose",
+             "Save Pose to Library...", "Pose Library..."],
     "Export": ["Export glTF Scene...", "Export PNG Picture..."],
+    "Keys": ["Set Key", "Delete Key", "Move Key...", "Smooth Interpolation", "Linear Interpolation",
+             "Step Interpolation", "Camera Keyed", "Auto Key", "Ghosts", "Previous Key", "Next Key",
+             "First Key", "Last Key", "Play", "Stop", "Show Timeline", "Open Animation...",
+             "Save Animation..."],
 }
-MENU_ORDER = ["File", "View", "Animate", "Pose", "Export"]
+MENU_ORDER = ["File", "View", "Animate", "Pose", "Export", "Keys"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
 # Where each title's pull-down may start (its left edge sits under the
 # title): "File" at the bar's left end, then "View" (at 44), "Animate" (at
-# 94), "Pose" (at 170) and "Export" (at 219).
-MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 210), (210, 320)]
+# 94), "Pose" (at 170), "Export" (at 219) and "Keys" (at 281).
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 210), (210, 270), (270, 395)]
+
+# The "Timeline" window: its strip across the top (52 pixels high) shows
+# frames 0 to 500 while no key or frame is later, frame f at x = 10 + f;
+# the ruler's ticks are above y = 24 and the keys' marks between y = 26 and
+# 44. The Frame field is at (228, 56), 62 x 24.
+TIMELINE_STRIP_AT = (4, 48)  # a pixel of the strip's white ground, below the marks
+TIMELINE_RULER_Y = 10
+TIMELINE_KEY_Y = 35
+TIMELINE_FIELD_AT = (228 + 31, 56 + 12)
+
+
+def timeline_x(frame):
+    """Where the strip shows `frame` (frames 0 to 500)."""
+    return 10 + frame
+
 
 # Slider panel: the pack starts at (145, 25) and is 225 wide; each label and
 # each slider is a 20-pixel row. A horizontal value slider shows its value in
@@ -76,7 +99,8 @@ CHOOSER_CANCEL_AT = (445, 357)  # and of its Cancel button
 TIMEOUT = 20.0  # seconds, for any single wait; the machine may be busy
 TYPING_DELAY_MS = 40  # between the keys of a typed file name, as a quick typist
 
-CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, assets=None, failures=None)
+CONFIG = argparse.Namespace(armaton=None, exporter=None, question=None, pose_tool=None, pose_at=None, assets=None,
+                            failures=None)
 
 
 # ---------------------------------------------------------------- images
@@ -287,13 +311,16 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True, arguments=()):
+    def __init__(self, name, textures=True, arguments=(), environment=None):
         """textures=False starts the program in an empty working folder
         (it then uses the images installed with it, or the build tree's);
-        `arguments` go on its command line."""
+        `arguments` go on its command line, `environment` (a dict) into
+        its environment."""
         self.name = name
         self.arguments = list(arguments)
+        self.environment = dict(environment or {})
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
+        self.timeline = None  # the "Timeline" window, once shown and placed
         # the working folder holds the textures and what the test saves;
         # standard error and other scratch files live beside it
         self.root = tempfile.mkdtemp(prefix="armaton-e2e-")
@@ -356,6 +383,7 @@ class Session:
             raise AssertionError("Xvfb did not report a display number")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("XAUTHORITY", None)
+        self.env.update(self.environment)
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
@@ -575,7 +603,7 @@ class Session:
         lo, hi = MENU_TITLE_SPANS[index]
         def probe():
             found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
-                     if w not in (self.main, self.model)]
+                     if w not in (self.main, self.model, self.timeline)]
             return [w for w, g in found if g and lo <= g[0] < hi and g[1] >= 25]
         title = MENU_ORDER[index]
         popup = wait_for("the %s menu to open" % title, probe)[0]
@@ -710,19 +738,21 @@ class Session:
     def message_boxes(self):
         """The untitled top-level windows shown besides the two windows:
         alerts and questions (a pull-down is untitled too, but narrow)."""
-        known = {self.main, self.model}
+        known = {self.main, self.model, self.timeline}
         found = [(w, self.geometry(w, missing_ok=True)) for w in self.top_windows()
                  if w not in known and self.x("getwindowname", w, check=False).strip() == ""]
         return [w for w, g in found if g and g[2] > 100]
 
     # ---- the question before a save replaces a file
 
-    def reference_question(self, text):
-        """The toolkit's question showing `text` with the viewer's buttons,
-        drawn on this display by the reference program while nothing else
-        asks anything: (its picture, {button label: (x, y) of its centre})."""
+    def reference_question(self, text, buttons=()):
+        """The toolkit's question showing `text` with the viewer's buttons
+        (Cancel and Replace; or the three `buttons` given, first the one
+        Escape answers), drawn on this display by the reference program while
+        nothing else asks anything: (its picture, {button label: (x, y) of
+        its centre})."""
         self.assertNoMessageBox("before the reference question")
-        proc = subprocess.Popen([CONFIG.question, text], env=self.env, stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen([CONFIG.question, text] + list(buttons), env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
             buttons, line = {}, b""
@@ -766,6 +796,52 @@ class Session:
         else:
             self.click(question, *buttons[answer])
         self.wait_window_gone(question)
+
+    # ---- the timeline
+
+    def place_timeline(self):
+        """The "Timeline" window, once the program has shown it (Keys > Show
+        Timeline, or the first Set Key): moved below the main window, where
+        it covers nothing, and drawn. Returns it."""
+        if self.timeline is None:
+            self.timeline = self.find_window(TIMELINE_TITLE)
+            self.move(self.timeline, *TIMELINE_AT)
+        # drawn: the strip's white ground with the ruler's black ticks
+        wait_for("the timeline to draw", lambda: self.capture(self.timeline).pixel(*TIMELINE_STRIP_AT) == (255, 255, 255))
+        self.sync()
+        return self.timeline
+
+    def show_timeline(self):
+        """Keys > Show Timeline, and the window placed."""
+        self.menu("Keys", "Show Timeline")
+        return self.place_timeline()
+
+    def type_frame(self, frame):
+        """Types `frame` into the timeline's Frame field key by key and
+        presses Return, as a person goes to a frame; then waits until the
+        program has handled it."""
+        self.click(self.timeline, *TIMELINE_FIELD_AT)
+        self.press("ctrl+a", "BackSpace")
+        self.x("type", "--delay", TYPING_DELAY_MS, str(frame))
+        self.press("Return")
+        self.sync()
+
+    def scrub(self, start, end, steps=4):
+        """Drags the scrubber on the timeline's strip from frame `start` to
+        frame `end` (pressed on the ruler, above the keys' marks); each step
+        must change the view, as the pose between the keys changes."""
+        y = TIMELINE_RULER_Y
+        self.drag(self.timeline, 1, (timeline_x(start), y), (timeline_x(end), y), steps=steps)
+        self.sync()
+
+    def pose_at(self, animation, unkeyed, frame, out):
+        """The position file of the pose the animation file gives at
+        `frame`, made by the model's interpolation (pose_at); returns its
+        bytes."""
+        subprocess.run([CONFIG.pose_at, self.path(animation), self.path(unkeyed), str(frame), self.path(out)],
+                       check=True, timeout=TIMEOUT)
+        with open(self.path(out), "rb") as f:
+            return f.read()
 
     # ---- pictures
 
@@ -901,6 +977,8 @@ def main():
     parser.add_argument("--armaton", required=True, help="the program to drive")
     parser.add_argument("--exporter", help="armaton-export, for reference files")
     parser.add_argument("--question", help="the program that draws the reference question (show_question)")
+    parser.add_argument("--pose-tool", help="the model code's poses on the command line (pose_tool)")
+    parser.add_argument("--pose-at", help="the program that gives an animation's pose at a frame (pose_at)")
     parser.add_argument("--assets", required=True, help="folder holding bear.bmp and fish.bmp")
     parser.add_argument("--failures", required=True, help="folder for failure screenshots")
     args, rest = parser.parse_known_args()

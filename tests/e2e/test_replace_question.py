@@ -1,6 +1,6 @@
 """A save never replaces a file without asking. Every command that saves
 (the File menu's ray, bitmap and position files, the Export menu's glTF
-scene and PNG picture) asks "Replace <the file>?" with the toolkit's
+scene and PNG picture, the Keys menu's animation) asks "Replace <the file>?" with the toolkit's
 question, Cancel and Replace, when the name chosen is an existing file,
 whether it was typed or clicked in the chooser's list (the bear's texture,
 bear.bmp, in Save Bitmap File). Escape and Cancel write nothing and do
@@ -21,6 +21,7 @@ SAVES = [
     ("File", "Save Position File", "Save .pos File", ".pos", "old.pos"),
     ("Export", "Export glTF Scene...", "Export glTF Scene", ".glb", "old.glb"),
     ("Export", "Export PNG Picture...", "Export PNG Picture", ".png", "old.png"),
+    ("Keys", "Save Animation...", "Save Animation", ".anim", "old.anim"),
 ]
 OLD = b"a file of the user's, which only Replace may change\n"
 
@@ -40,6 +41,10 @@ class ReplaceQuestionFlow(FlowTest):
 
     def test_every_save_asks_before_replacing_a_file_and_only_replace_writes(self):
         with self.session() as s:
+            # A key, so that there is an animation to save (Set Key, typed;
+            # the timeline it shows is put out of the way).
+            s.keys(s.main, "i", x=60, y=200)
+            s.place_timeline()
             for _, _, _, extension, _ in SAVES:
                 with open(s.path("old" + extension), "wb") as f:
                     f.write(OLD)

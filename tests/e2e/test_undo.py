@@ -15,6 +15,9 @@ KNOB_X = harness.PACK_X + harness.VALUE_BOX_W + (harness.PACK_W - harness.VALUE_
 CENTRE = (170, 148)  # of the view
 BROWSER_SPOT = (60, 200)  # over the control browser, away from the slider panel
 
+# The Pose menu's other items, active whatever the history holds.
+ALWAYS_ACTIVE = {"Mirror Pose": False, "Save Pose to Library...": False, "Pose Library...": False}
+
 # A pose saved earlier, for the flow to open: another camera, a raised neck,
 # a lowered arm and a wider fish.
 WAVE = ("0.500000 2.000000 -15.000000 0.000000 1.000000 0.500000 0.000000\n"
@@ -75,7 +78,7 @@ class UndoFlow(FlowTest):
                 s.wait_for_picture(pictures[n], "the picture of step %d after undo" % n)
                 self.assertEqual(self.saved(s, "undone%d.pos" % n), files[n], "step %d" % n)
             self.assertEqual(s.greyed_menu_items("Pose"),
-                             {"Undo": True, "Redo": False, "Reset Pose": False, "Reset Camera": False})
+                             {"Undo": True, "Redo": False, "Reset Pose": False, "Reset Camera": False, **ALWAYS_ACTIVE})
 
             # And forward to the end: Redo from the menu, Ctrl+Shift+Z and Ctrl+Y.
             redo = [lambda: s.menu("Pose", "Redo"),
@@ -86,7 +89,7 @@ class UndoFlow(FlowTest):
                 s.wait_for_picture(pictures[n], "the picture of step %d after redo" % n)
                 self.assertEqual(self.saved(s, "redone%d.pos" % n), files[n], "step %d" % n)
             self.assertEqual(s.greyed_menu_items("Pose"),
-                             {"Undo": False, "Redo": True, "Reset Pose": False, "Reset Camera": False})
+                             {"Undo": False, "Redo": True, "Reset Pose": False, "Reset Camera": False, **ALWAYS_ACTIVE})
             self.assertEqual(s.stderr(), "")
 
     def test_shortcuts_typed_over_either_window(self):
@@ -121,7 +124,7 @@ class UndoFlow(FlowTest):
         with self.session() as s:
             grey = s.greyed_menu_items("Pose")
             self.assertEqual(grey, {"Undo": True, "Redo": True,
-                                    "Reset Pose": False, "Reset Camera": False})
+                                    "Reset Pose": False, "Reset Camera": False, **ALWAYS_ACTIVE})
             # The resets of an untouched pose change nothing: still nothing to undo.
             picture = s.view()
             s.menu("Pose", "Reset Pose")
@@ -131,7 +134,7 @@ class UndoFlow(FlowTest):
             s.drag(s.model, 3, CENTRE, (CENTRE[0], CENTRE[1] + 30))
             s.wait_change(picture)
             self.assertEqual(s.greyed_menu_items("Pose"),
-                             {"Undo": False, "Redo": True, "Reset Pose": False, "Reset Camera": False})
+                             {"Undo": False, "Redo": True, "Reset Pose": False, "Reset Camera": False, **ALWAYS_ACTIVE})
             # The other menus are as they were: File, View and Animate's items all active.
             for title in ("File", "View", "Animate"):
                 self.assertFalse(any(s.greyed_menu_items(title).values()), title)

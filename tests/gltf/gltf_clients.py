@@ -2,13 +2,19 @@
 
     files      armaton-export writes the files the checks open: a still pose
                (the initial one), a changed pose (camera and limbs moved),
-               and one whole 1200-frame cycle of the animation, with the ray
-               files and pictures of the same poses and frames
+               one whole 1200-frame cycle of the animation, and a keyed
+               animation of our own (--animation: four keys, its camera from
+               a position file, and again with its keys' cameras), with the
+               ray files and pictures of the same poses and frames
     validator  the Khronos glTF validator: no error and no warning in any file
     blender    Blender imports each file; every imported piece's world-space
                bounding box is the one its ray-file record gives (the ray
                file's viewing transform undone), within 1e-4 of the figure's
-               size; for the animation, at several frames
+               size; for the animation, at several frames; for the keyed
+               animations, at frames on and between the keys, every piece's
+               placement (its unit form's matrix, a triangle's corners) and
+               the camera's are those the ray files of those frames give,
+               within 1e-5 of the figure's size
     picture    Blender opens the files through the script we ship
                (open-in-blender.py): the animation's scene is set up as the
                script promises (no default objects, the file's camera, frames
@@ -58,6 +64,30 @@ CHANGED_POSE = """0.600000 2.200000 -24.000000 0.000000 0.800000 -0.500000 0.300
 33 -40.000000
 """
 
+# The controls' initial values (index 0 to 50), as a freshly started viewer has them.
+INITIAL_CONTROLS = [0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, -68, 1, 1, -67, 68, 1, 1, -67, 1, 1, 1,
+                    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.2, 0, 0, 0, 0, 0, 0, 0.8, 0, 0, 0, 0, 0]
+
+# A keyed animation of our own (docs/animation.md): four keys with their
+# interpolations (smooth, linear, step, smooth), each a pose that turns the
+# neck, arms, body and legs, moves and turns the fish, grows the eyes
+# (spheres resized), lengthens the fish's segments (cylinders resized),
+# moves a fin's corners (a triangle reshaped) and plays some of the
+# built-in motion through "ANIMATE"; and a camera of its own for each key.
+KEYS = [
+    (0, "smooth", {6: -10, 17: 20, 21: -30, 23: 5, 27: 10, 30: -20, 0: 0, 4: 0, 10: 1, 38: 0.2, 44: 0, 50: 0},
+     "0.300000 2.800000 -22.000000 0.000000 0.000000 0.000000 0.000000"),
+    (20, "linear", {6: 25, 17: -50, 21: 40, 23: 20, 27: 45, 30: 15, 0: 2, 4: 35, 10: 2.2, 38: 0.45, 44: 0.4, 50: 30},
+     "0.700000 3.500000 -25.000000 0.000000 0.600000 -0.300000 0.200000"),
+    (36, "step", {6: 0, 17: -10, 21: 10, 23: -15, 27: -30, 30: 40, 0: -1.5, 4: -20, 10: 1.4, 38: 0.3, 44: -0.3, 50: 55},
+     "6.000000 2.200000 -19.000000 0.000000 -0.400000 0.500000 0.000000"),
+    (48, "smooth", {6: 10, 17: 0, 21: 0, 23: 0, 27: 0, 30: 0, 0: 0, 4: 0, 10: 1, 38: 0.2, 44: 0, 50: 0},
+     "0.300000 2.800000 -22.000000 0.000000 0.000000 0.000000 0.000000"),
+]
+KEYED_CHECKED_FRAMES = [0, 7, 13, 20, 26, 31, 36, 42, 48]  # keys and frames between them
+KEY_CAMERA_POSE = "0.500000 2.600000 -24.000000 0.000000 0.300000 -0.200000 0.100000\n"
+PLACEMENT_TOLERANCE = 1e-5     # of the figure's size; 5.7e-7 measured
+
 ARGS = None
 
 
@@ -93,7 +123,31 @@ def make_files():
     run([exporter, "--frames", "0:%d" % (FRAMES - 1), "--gltf", "walk.glb"])
     for frame in CHECKED_FRAMES:
         run([exporter, "--frames", "%d:%d" % (frame, frame), "--ray", "walk.ray"])
-    print("wrote %s" % ", ".join(sorted(os.listdir(ARGS.work))))
+    # The keyed animation: with its camera from a position file, and with
+    # its keys' cameras; as glTF, and as the ray files of every frame.
+    write_animation("keyed.anim", False)
+    write_animation("keyedcam.anim", True)
+    with open(work("keycam.pos"), "w") as f:
+        f.write(KEY_CAMERA_POSE)
+    run([exporter, "keycam.pos", "--animation", "keyed.anim", "--gltf", "keyed.glb", "--ray", "keyed.ray"])
+    run([exporter, "--animation", "keyedcam.anim", "--gltf", "keyedcam.glb", "--ray", "keyedcam.ray"])
+    print("wrote %s" % ", ".join(sorted(name for name in os.listdir(ARGS.work) if not name.startswith("keyed"))))
+    print("and the keyed animations' keyed.glb, keyedcam.glb and %d ray files of each"
+          % len([name for name in os.listdir(ARGS.work) if name.startswith("keyed_")]))
+
+
+def write_animation(name, camera_keyed):
+    """An animation file as "Save Animation" writes one: each key's line,
+    then its pose as a position file's lines (every control, 0 to 50)."""
+    lines = ["Armaton animation 1", "camera keyed" if camera_keyed else "camera not keyed", ""]
+    for frame, interpolation, changes, camera in KEYS:
+        lines += ["key %d %s" % (frame, interpolation), camera]
+        values = list(INITIAL_CONTROLS)
+        for index, value in changes.items():
+            values[index] = value
+        lines += ["%d %f" % (index, value) for index, value in enumerate(values)] + [""]
+    with open(work(name), "w") as f:
+        f.write("\n".join(lines))
 
 
 # ---------------------------------------------------------------- validator
@@ -105,20 +159,22 @@ def validator():
              "(ensure_gltf_validator in scripts/lib/common.sh)" % ARGS.tools)
     if not shutil.which("node"):
         fail("node is not installed: scripts/test installs it (package nodejs)")
-    files = [work(name) for name in ("still.glb", "changed.glb", "walk.glb")]
+    names = ("still.glb", "changed.glb", "walk.glb", "keyed.glb", "keyedcam.glb")
+    files = [work(name) for name in names]
     result = subprocess.run(["node", os.path.join(os.path.dirname(__file__), "validate.js")] + files,
                             env=dict(os.environ, GLTF_VALIDATOR=module), stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, timeout=600)
     print(result.stdout.decode())
     reports = [json.loads(line) for line in result.stdout.decode().splitlines() if line.startswith("{")]
-    if len(reports) != 3:
-        fail("the validator did not report on all three files")
+    if len(reports) != len(names):
+        fail("the validator did not report on all %d files" % len(names))
     for report in reports:
         if report["errors"] or report["warnings"]:
             fail("%s: %d errors, %d warnings" % (report["file"], report["errors"], report["warnings"]))
     if result.returncode != 0:
         fail("the validator exited with %d" % result.returncode)
-    print("validator: 0 errors and 0 warnings in still.glb, changed.glb and walk.glb (%d frames)" % FRAMES)
+    print("validator: 0 errors and 0 warnings in still.glb, changed.glb, walk.glb (%d frames) and the keyed "
+          "animations keyed.glb and keyedcam.glb (%d frames each)" % (FRAMES, KEYS[-1][0] + 1))
 
 
 # ---------------------------------------------------------------- ray files
@@ -290,7 +346,8 @@ def blender():
     poses = [("still", None), ("changed", work("changed.pos"))]
     jobs = [{"file": work(name + ".glb"), "frames": [None]} for name, _ in poses]
     jobs.append({"file": work("walk.glb"), "frames": CHECKED_FRAMES})
-    results = run_blender({"boxes": jobs})
+    keyed = [{"file": work(name + ".glb"), "frames": KEYED_CHECKED_FRAMES} for name in ("keyed", "keyedcam")]
+    results = run_blender({"boxes": jobs, "placements": keyed})
     worst = [0.0]
     for (name, pose), result in zip(poses, results["boxes"]):
         size = compare_boxes(name, result["frames"][0], ray_boxes(work(name + ".ray"), read_camera(pose)), worst)
@@ -303,6 +360,105 @@ def blender():
           % ", ".join(map(str, CHECKED_FRAMES)))
     print("blender: largest bounding-box error %.2e of the figure's size (tolerance %.0e)"
           % (worst[0], BBOX_TOLERANCE))
+    check_keyed_placements(results["placements"])
+
+
+def shape_frame(shape, numbers, sizes=None):
+    """The matrix that takes the shape's unit form onto it at these sizes
+    (a ray record's numbers, or what Blender's mesh vertices give): a sphere
+    and a box scaled, a cylinder (along z) scaled across by its first
+    non-zero radius and along by its length."""
+    if sizes is not None:
+        if shape == "sphere":
+            numbers = [sizes["radius"]]
+        elif shape == "cone":
+            numbers = [sizes["high"] - sizes["low"], sizes["radius_low"], sizes["radius_high"]]
+        else:
+            numbers = sizes["max"]
+    if shape == "sphere":
+        scale = [numbers[0]] * 3
+    elif shape == "cone":
+        radius = numbers[1] if numbers[1] != 0 else numbers[2]
+        scale = [radius, radius, numbers[0]]
+    else:
+        scale = numbers[:3]
+    return [[scale[c] if r == c else 0.0 for c in range(4)] for r in range(3)] + [[0, 0, 0, 1]]
+
+
+def transform(m, p):
+    return [sum(m[r][c] * (p[c] if c < 3 else 1.0) for c in range(4)) for r in range(3)]
+
+
+def compare_placements(label, frame, expected_world, records, sizes, worst):
+    """Every piece as Blender places it against its ray record: for a
+    triangle its three corners, for the other shapes the matrix that places
+    its unit form (so its turn, its place and its sizes), in glTF's world."""
+    pieces = {}
+    for name, matrix in frame["pieces"].items():
+        base = name[:-len(" (turn)")] if name.endswith(" (turn)") else name
+        pieces[base] = (matrix, sizes[name])
+    if len(pieces) != len(records):
+        fail("%s: Blender has %d pieces, the ray file %d" % (label, len(pieces), len(records)))
+    # The figure's size: the diagonal of the box round the pieces' origins.
+    points = [transform(expected_world(m), (0, 0, 0)) for _, _, m in records]
+    size = math.sqrt(sum((max(p[i] for p in points) - min(p[i] for p in points)) ** 2 for i in range(3)))
+    for name, (matrix, mesh) in pieces.items():
+        shape, index = name.rsplit(" ", 1)
+        kind, numbers, record = records[int(index)]
+        if {"cylinder": "cone", "triangle": "polymesh"}.get(shape, shape) != kind:
+            fail("%s: %s is a %s in the ray file" % (label, name, kind))
+        world = expected_world(record)
+        if kind == "polymesh":
+            got = [transform(matrix, p) for p in mesh["points"]]
+            want = [transform(world, numbers[3 * k:3 * k + 3]) for k in range(3)]
+            # Each corner against the nearest one Blender has.
+            error = max(min(max(abs(a[i] - b[i]) for i in range(3)) for a in got) for b in want)
+        else:
+            got = multiply(matrix, shape_frame(kind, None, mesh))
+            want = multiply(world, shape_frame(kind, numbers))
+            error = max(abs(got[r][c] - want[r][c]) for r in range(3) for c in range(4))
+        worst[0] = max(worst[0], error / size)
+        if error > PLACEMENT_TOLERANCE * size:
+            fail("%s: %s is off by %.3g (figure size %.3g)" % (label, name, error, size))
+    return size
+
+
+def check_keyed_placements(results):
+    """The keyed animations in Blender at frames on and between the keys
+    against the exporter's ray files of those frames. keyed.glb's camera is
+    the position file's, so each record's viewing transform is undone with
+    it, and Blender's camera must be there; keyedcam.glb's camera moves with
+    its keys, so the records are undone with Blender's camera of that frame,
+    and its pieces' world placements must be keyed.glb's (the same keys)."""
+    worst, camera_worst = [0.0], 0.0
+    still, moving = results
+    undo = invert_rigid(viewing_transform(read_camera(work("keycam.pos"))))
+    cameras = set()
+    for frame, placed, moved in zip(KEYED_CHECKED_FRAMES, still["frames"], moving["frames"]):
+        camera_worst = max(camera_worst, max(abs(placed["camera"][r][c] - undo[r][c])
+                                             for r in range(3) for c in range(4)))
+        compare_placements("keyed.glb frame %d" % frame, placed, lambda m: multiply(undo, m),
+                           parse_ray(work("keyed_%04d.ray" % frame)), still["sizes"], worst)
+        camera = moved["camera"]
+        cameras.add(tuple(round(camera[r][3], 3) for r in range(3)))
+        size = compare_placements("keyedcam.glb frame %d" % frame, moved, lambda m: multiply(camera, m),
+                                  parse_ray(work("keyedcam_%04d.ray" % frame)), moving["sizes"], worst)
+        for name, matrix in moved["pieces"].items():
+            other = placed["pieces"][name]
+            difference = max(abs(matrix[r][c] - other[r][c]) for r in range(3) for c in range(4))
+            worst[0] = max(worst[0], difference / size)
+            if difference > PLACEMENT_TOLERANCE * size:
+                fail("keyedcam.glb frame %d: %s is off keyed.glb's by %.3g" % (frame, name, difference))
+    if camera_worst > 1e-4:
+        fail("keyed.glb: Blender's camera is off the position file's by %.3g" % camera_worst)
+    if len(cameras) < 4:
+        fail("keyedcam.glb: the camera stays where it is (%d places over %d frames)"
+             % (len(cameras), len(KEYED_CHECKED_FRAMES)))
+    print("keyed.glb, keyedcam.glb: Blender's pose at frames %s (keys at %s) matches the ray files of those frames; "
+          "the keyed camera is at %d places"
+          % (", ".join(map(str, KEYED_CHECKED_FRAMES)), ", ".join(str(k[0]) for k in KEYS), len(cameras)))
+    print("blender: largest placement error %.2e of the figure's size (tolerance %.0e); camera %.2e"
+          % (worst[0], PLACEMENT_TOLERANCE, camera_worst))
 
 
 # ---------------------------------------------------------------- picture

@@ -1,12 +1,15 @@
-// Every save command of the File and Export menus against every way a save can fail: a
+// Every save command of the File, Export and Keys menus against every way a save can fail: a
 // full device, a folder that does not exist, a read-only folder and a full
 // disk. The command reports the failure the way the user sees it (the ray
 // export's alert; the other commands' alert naming the file and the reason,
 // and their line on standard error), returns false,
 // and an existing file of that name survives byte for byte with no temporary
 // file left beside it. On the full disk, freeing space makes the next save work.
+#include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "app/FileCommands.h"
+#include "app/KeyCommands.h"
+#include "app/KeysMenu.h"
 #include "draw/DrawState.h"
 #include "model/Animation.h"
 #include "view/ArmatonView.h"
@@ -49,6 +52,13 @@ const SaveCommand saveCommands[] = {
      [](ArmatonWindows& w, const char* path) { return writePngFile(*w.view, path).written(); }, true},
     {"QuietGltfScene", ".glb",
      [](ArmatonWindows& w, const char* path) { return writeGltfFile(*w.view, path, High).written(); }, true},
+    {"AnimationFile", ".anim",
+     [](ArmatonWindows& w, const char* path) {
+         ArmatonApplication& app = ArmatonApplication::instance();
+         if (app.keyedAnimation().empty()) setKeyHere(app);  // a key to save
+         return w.keys->storeAnimationFile(path);
+     },
+     false},
 };
 
 // The words each command's messages name its file with.
@@ -56,6 +66,7 @@ const char* fileKind(const std::string& name) {
     if (name == "Bitmap") return "bitmap file ";
     if (name == "PngPicture") return "PNG file ";
     if (name == "GltfScene") return "glTF file ";
+    if (name == "AnimationFile") return "animation file ";
     return "position file ";
 }
 

@@ -230,12 +230,22 @@ class PackageTest(FlowTest):
         self.synopsis_is_the_usage(text, usage)
         options = lambda t: set(re.findall(r"(?<![\w-])--[a-z]+", t))
         self.assertEqual(options(text), options(usage))
-        # Every menu item, and the keys of Pose's.
+        # Every menu item, and the keys of Pose's and Keys' items.
         menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
         for item in MENU_ITEMS:
             self.assertIn(item, menus)
-        for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"):
-            self.assertIn(key, text[text.index("\nKEYS"):])
+        keys = text[text.index("\nKEYS"):text.index("\nSAVING FILES")]
+        for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+M"):
+            self.assertIn(key, keys)
+        for key, item in (("I", "Set Key."), ("Alt+I", "Delete Key."), ("Alt+A", "Play, and Stop while playing."),
+                          ("N", "Auto Key on or off."), (", (comma), . (full stop)", "Previous Key, Next Key.")):
+            self.assertRegex(" ".join(keys.split()), r"(^| )%s %s" % (re.escape(key), re.escape(item)))
+        # The pose library's folder, and the variables the program reads for it.
+        files = " ".join(text[text.index("\nFILES"):text.index("\nEXIT STATUS")].split())
+        self.assertIn("$XDG_DATA_HOME/armaton/poses/NAME.pos", files)
+        self.assertIn("~/.local/share/armaton/poses/", files)
+        environment = text[text.index("\nENVIRONMENT"):text.index("\nSEE ALSO")]
+        self.assertEqual(re.findall(r"(?m)^ {7}([A-Z_]+)\b", environment), ["DISPLAY", "XDG_DATA_HOME", "HOME"])
         # Where the textures come from, the question before replacing a file,
         # and every exit status.
         self.assertIn("working directory", text)

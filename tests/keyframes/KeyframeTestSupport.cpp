@@ -4,8 +4,6 @@
 #include "model/ControlSpec.h"
 #include "model/Scene.h"
 
-#include <sys/mount.h>  // for: mount(), umount2()
-
 namespace {
 
 const ControlSpec* controlTable() {
@@ -40,17 +38,4 @@ SceneRecording recordScene(const Pose& pose) {
     SceneRecorder recorder;
     drawBearFishScene(pose, AnimationState{}, Matrix4::identity(), SceneSinks{&recorder});
     return recorder.take();
-}
-
-SmallDisk::SmallDisk(const std::string& folder_, int kilobytes) : folder(folder_) {
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    isMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-}
-
-SmallDisk::~SmallDisk() {
-    if (isMounted) umount2(folder.c_str(), MNT_DETACH);
-}
-
-bool SmallDisk::remountReadOnly() {
-    return isMounted && mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

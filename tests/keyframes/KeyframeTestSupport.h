@@ -1,12 +1,13 @@
 // Helpers of the keyframe tests: poses that differ in chosen controls,
 // random poses within the controls' ranges, and one frame of the scene as
-// a recording.
+// a recording; the small disks of the shared support.
 #pragma once
 
 #include "draw/SceneRecording.h"
 #include "model/Controls.h"
 #include "model/KeyedAnimation.h"
 #include "model/Pose.h"
+#include "support/SmallDisk.h"  // for: SmallDisk, fillDisk()
 
 #include <initializer_list>
 #include <random>
@@ -28,20 +29,3 @@ double controlStep(int control);
 // One frame of the scene for `pose` with the built-in motion's clock stopped,
 // drawn onto the identity: world placements.
 SceneRecording recordScene(const Pose& pose);
-
-// A small tmpfs mounted on a folder for the life of the object, to make saves
-// fail for want of space or on a read-only disk. Mounting needs privilege
-// (CI runs as root): check mounted() and skip when false.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& folder, int kilobytes);
-    ~SmallDisk();
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return isMounted; }
-    bool remountReadOnly();
-
-private:
-    std::string folder;
-    bool isMounted = false;
-};

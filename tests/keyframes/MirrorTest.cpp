@@ -6,6 +6,7 @@
 // below, each checked in the way its reason allows (docs/animation.md).
 #include "KeyframeTestSupport.h"
 
+#include "app/PositionFile.h"  // for: formatPosition()
 #include "math/Matrix4.h"
 #include "model/AnimatedJoints.h"
 #include "model/Mirror.h"
@@ -80,6 +81,22 @@ TEST(MirrorPose, TwiceIsTheIdentityBitForBit) {
         ASSERT_EQ(std::memcmp(twice.controls, pose.controls, sizeof pose.controls), 0);
         ASSERT_TRUE(twice.camera == pose.camera);
     }
+}
+
+// A pose that is its own mirror image mirrors to itself bit for bit: a
+// negated 0 stays 0 (a -0 would be the same turn, but a position file
+// prints it "-0.000000" and the viewer would take the mirror of a
+// symmetric pose for a change).
+TEST(MirrorPose, ASymmetricPoseIsItsOwnMirrorToTheBit) {
+    const Pose symmetric = poseWith({{NeckLateralAngle, 0}, {NeckTwistAngle, 0}, {LeftLowerArmLateral, 0},
+                                     {RightLowerArmLateral, 0}, {BodyLateralAngle, 0}, {BodyTwistAngle, 0},
+                                     {LeftUpperLegFront, 0}, {RightUpperLegFront, 0}, {LeftLowerLegFront, 0},
+                                     {RightLowerLegFront, 0}, {LeftFootFront, 0}, {RightFootFront, 0}});
+    const Pose mirrored = mirrorPose(symmetric);
+    EXPECT_EQ(std::memcmp(mirrored.controls, symmetric.controls, sizeof symmetric.controls), 0);
+    EXPECT_EQ(formatPosition(mirrorPose(Pose::initial())).find("-0.000000"), std::string::npos);
+    EXPECT_TRUE(std::signbit(mirroredValue(MirrorValue::Negated, -0.0))) << "-0 is kept as it is";
+    EXPECT_EQ(mirroredValue(MirrorValue::Negated, 2.5), -2.5);
 }
 
 // The eyes' first axis runs over [0, 360]: the mirrored turn stays in that

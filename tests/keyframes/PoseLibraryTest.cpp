@@ -39,16 +39,6 @@ Pose exactPose(std::mt19937_64& random) {
     return pose;
 }
 
-// Writes to `path` until the disk holding it is full.
-void fillDisk(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 100000; ++i)
-        if (std::fwrite(block.data(), 1, block.size(), file) != block.size() || std::fflush(file) != 0) break;
-    std::fclose(file);
-}
-
 std::vector<std::string> namesOf(const PoseLibrary::Listing& listing) {
     std::vector<std::string> names;
     for (const PoseLibrary::Entry& entry : listing.poses) names.push_back(entry.name);

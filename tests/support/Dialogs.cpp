@@ -8,6 +8,7 @@
 namespace {
 
 std::vector<std::string> messages;
+std::string answer;  // the label of the button to click; empty: close instead
 
 void collectLabels(Fl_Widget* widget, std::string& text) {
     if (widget->label() && *widget->label()) {
@@ -23,15 +24,26 @@ void collectLabels(Fl_Widget* widget, std::string& text) {
 // whoever opened it.
 bool isMessageBox(const Fl_Window* window) { return !window->label() || !*window->label(); }
 
+Fl_Widget* findButton(Fl_Group& group, const std::string& label) {
+    for (int i = 0; i < group.children(); ++i) {
+        Fl_Widget* child = group.child(i);
+        if (child->visible() && child->label() && label == child->label()) return child;
+        if (Fl_Group* inner = child->as_group())
+            if (Fl_Widget* found = findButton(*inner, label)) return found;
+    }
+    return nullptr;
+}
+
 void watch(void*) {
     if (Fl_Window* dialog = Fl::modal(); dialog && isMessageBox(dialog)) {
         std::string text;
         collectLabels(dialog, text);
         messages.push_back(text);
-        // As the close button does: the toolkit's answer for it is the first
-        // button's. Hiding the window alone would leave the answer to
-        // whatever the previous question was answered.
-        dialog->do_callback();
+        if (Fl_Widget* button = answer.empty() ? nullptr : findButton(*dialog, answer)) button->do_callback();
+        // Otherwise as the close button does: the toolkit's answer for it
+        // is the first button's. Hiding the window alone would leave the
+        // answer to whatever the previous question was answered.
+        if (dialog->shown()) dialog->do_callback();
         if (dialog->shown()) dialog->hide();
     }
     Fl::repeat_timeout(0.02, watch);
@@ -40,8 +52,11 @@ void watch(void*) {
 }  // namespace
 
 void autoDismissDialogs() {
+    answer.clear();
     if (!Fl::has_timeout(watch)) Fl::add_timeout(0.02, watch);
 }
+
+void answerDialogsWith(const std::string& button) { answer = button; }
 
 void stopDismissingDialogs() { Fl::remove_timeout(watch); }
 

@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
-// Starts watching: every message box that opens is read and closed.
+// Starts watching: every message box that opens is read and closed (as
+// the close button closes it; see answerDialogsWith).
 void autoDismissDialogs();
+
+// From now on (until the next autoDismissDialogs()), a message box that has
+// a button labelled `button` ("Replace", "Delete") is answered with a click
+// on it, as a person who says yes; one without such a button is closed.
+void answerDialogsWith(const std::string& button);
 
 // Stops watching (the watch is a timer every 20 ms: a test that measures how
 // long the event loop sleeps turns it off).

@@ -1,5 +1,6 @@
 // armaton-export: writes ray files, pictures and glTF scenes of saved poses
-// and of animation frames without interaction. Parses the command line,
+// and of animation frames (the built-in animation's or a keyed one's)
+// without interaction. Parses the command line, reads the animation file,
 // checks the outputs' folders, opens the display when pictures need one,
 // then hands the export to BatchExporter; a stop signal removes the file
 // being written.
@@ -50,17 +51,24 @@ int main(int argc, char** argv) {
         std::cout << "armaton-export " << ARMATON_VERSION << "\n";
         return 0;
     }
+    ExportOptions options = parsed.options;
+    const AnimationLoad animation = loadExportAnimation(options);
+    if (!animation.ok) {
+        std::cerr << "armaton-export: " << animation.error << "\n";
+        if (animation.usageError) std::cerr << "\n" << exportUsage();
+        return animation.usageError ? ExitUsage : ExitFailed;
+    }
     const bool terminal = isatty(STDERR_FILENO) != 0;
     installStopSignalHandlers(terminal);
 
     BatchExporter exporter(std::cerr);
     // Nothing is drawn when an output cannot be written at all.
-    if (!exporter.checkOutputs(parsed.options)) return ExitFailed;
-    if (parsed.options.needsDisplay() && !openDisplay()) {
+    if (!exporter.checkOutputs(options)) return ExitFailed;
+    if (options.needsDisplay() && !openDisplay()) {
         std::cerr << "armaton-export: can't open the X display"
                   << " (OpenGL draws through it); without one, run: xvfb-run -a armaton-export ...\n";
         return ExitFailed;
     }
-    if (!exporter.prepare(parsed.options)) return ExitFailed;
-    return exporter.run(parsed.options, terminal);
+    if (!exporter.prepare(options)) return ExitFailed;
+    return exporter.run(options, terminal);
 }
