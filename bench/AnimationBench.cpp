@@ -1,5 +1,7 @@
 // Animation benchmark: the real armaton program, running its own event loop
-// with Animate > Enable on, at each quality; then, at Medium, playing keys
+// with Animate > Enable on, at each quality; at High and Medium with a
+// render of the Render window running and stopped in turns (the animation's
+// pace with and without a render); then, at Medium, playing keys
 // (Keys > Play) that key "ANIMATE" from 0 to 1199 over frames 0 to 1199, so
 // that it draws the built-in motion's frames as the timeline's. It starts an Xvfb display of its
 // own, starts the program there with the frame probe preloaded
@@ -11,6 +13,11 @@
 //   frame_ms      median of glClear to the end of the buffer swap
 //   dead_ms       median of the end of a swap to the next frame's glClear
 //   cpu_ms_per_draw  the program's CPU time (all threads) per frame drawn
+// and, with a render (BM_AnimationWhileRendering: Render > Render View once,
+// then in each iteration Stop and a half-second window, Render Again and a
+// half-second window, ended early if the render ends):
+//   draws_per_s_rendering, draws_per_s_alone, draw_ratio  (the median of the
+//   iterations' ratios), frame_ms_rendering, frame_ms_alone
 //
 //   bench_animation [benchmark options]
 // ARMATON_BENCH_PROGRAM, when set, names another armaton binary to run (to
@@ -22,6 +29,7 @@
 #include "app/AnimationFile.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>  // for: XGetPixel(), XDestroyImage()
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstdio>
@@ -51,15 +59,24 @@ const char* const MainTitle = "TRN204 Armaton (VI04)";
 // The menus as the harness of the end-to-end tests knows them: titles in
 // order, the span where each pull-down starts, and each menu's items. The
 // Pose and Export menus follow Animate (their pull-downs start at 170 and
-// 219), then Keys (at 281); the benchmark opens all but Pose and Export.
-const int TitleSpans[6][2] = {{0, 30}, {30, 80}, {80, 150}, {150, 210}, {210, 270}, {270, 395}};
+// 219; the benchmark opens neither), then Render (at 281) and Keys (at 349).
+const int TitleSpans[7][2] = {{0, 30}, {30, 80}, {80, 150}, {150, 210}, {210, 270}, {270, 330}, {330, 395}};
 constexpr int FileTitleX = 20, FileTitleY = 12;  // inside "File" in the main window
-constexpr int ViewItems = 7, AnimateItems = 1, KeysItems = 18;
+constexpr int ViewItems = 7, AnimateItems = 1, RenderItems = 1, KeysItems = 18;
 constexpr int FirstQualityItem = 3;  // "High Quality" in the View menu
 constexpr int MediumQuality = 1;
-constexpr int KeysMenu = 5, OpenAnimationItem = 16;  // Keys > Open Animation...
+constexpr int RenderMenu = 5;
+constexpr int KeysMenu = 6, OpenAnimationItem = 16;  // Keys > Open Animation...
 constexpr int ChooserFilenameX = 115 + 365 / 2, ChooserFilenameY = 300 + 35 - 12;  // in the file chooser
 const char* const KeyedFile = "keyed.anim";
+
+// The "Render" window as the end-to-end harness knows it: its buttons sit in
+// a 25-pixel row that ends 5 pixels above the window's bottom.
+const char* const RenderTitle = "Render";
+constexpr int RenderWindowX = 860, RenderWindowY = 0;
+constexpr int StopButtonX = 105, StopButtonWidth = 60, AgainButtonX = 170, AgainButtonWidth = 105;
+constexpr int ButtonHeight = 25, ButtonMargin = 5;
+constexpr double RenderWindowSeconds = 0.5;  // each half of an iteration
 
 void sleepSeconds(double s) {
     timespec t{static_cast<time_t>(s), static_cast<long>((s - static_cast<time_t>(s)) * 1e9)};
@@ -76,6 +93,7 @@ struct Session {
     frameprobe::Shared* probe = nullptr;
     Window mainWindow = 0, modelWindow = 0;
     Window timelineWindow = 0;  // once shown
+    Window renderWindow = 0;  // once Render > Render View opened it
     std::string error;  // empty while all is well
     bool started = false;
 };
@@ -172,7 +190,7 @@ std::vector<std::pair<Window, Geometry>> popups() {
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};  // stays unmapped when the window has just gone
         if (children[i] == session.mainWindow || children[i] == session.modelWindow ||
-            children[i] == session.timelineWindow)
+            children[i] == session.timelineWindow || children[i] == session.renderWindow)
             continue;
         if (XGetWindowAttributes(session.x, children[i], &a) && a.map_state == IsViewable)
             found.push_back({children[i], {a.x, a.y, a.width, a.height}});
@@ -505,10 +523,116 @@ void BM_KeyedPlay(benchmark::State& state) {
     measure(state, "keys playing, Medium");
 }
 
+// Clicks the Render window's button that starts at x and is `width` wide.
+void clickRenderButton(int x, int width) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(session.x, session.renderWindow, &a);
+    xdotool({"mousemove", "--window", std::to_string(session.renderWindow), std::to_string(x + width / 2),
+             std::to_string(a.height - ButtonMargin - ButtonHeight / 2), "click", "1"});
+}
+
+// Whether the render runs: its Stop button's label is drawn dark (greyed
+// out, it has no dark pixel).
+bool renderRuns() {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(session.x, session.renderWindow, &a)) return false;
+    const int y = a.height - ButtonMargin - ButtonHeight + 4;
+    XImage* image = XGetImage(session.x, session.renderWindow, StopButtonX + 4, y, StopButtonWidth - 8,
+                              ButtonHeight - 8, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool dark = false;
+    for (int j = 0; j < image->height && !dark; ++j)
+        for (int i = 0; i < image->width && !dark; ++i) {
+            const unsigned long p = XGetPixel(image, i, j);
+            dark = ((p >> 16) & 0xff) < 100 && ((p >> 8) & 0xff) < 100 && (p & 0xff) < 100;
+        }
+    XDestroyImage(image);
+    return dark;
+}
+
+bool openRenderWindow() {
+    if (session.renderWindow) return true;
+    if (!chooseMenuItem(RenderMenu, 0, RenderItems)) return false;
+    session.renderWindow = findWindow(RenderTitle);
+    return session.renderWindow && move(session.renderWindow, RenderWindowX, RenderWindowY);
+}
+
+// Frames drawn in a window of `seconds` from now, or until `whileTrue()`
+// (asked every 50 ms) no longer holds: (their count, their glClear-to-swap
+// times in ms); `measured` gets the window's length in seconds.
+template <typename Condition>
+std::pair<uint64_t, std::vector<double>> framesIn(double seconds, double& measured, Condition whileTrue) {
+    const uint64_t f0 = framesSoFar();
+    const double w0 = bench::nowMs();
+    while (bench::nowMs() - w0 < seconds * 1000 && whileTrue()) sleepSeconds(0.05);
+    const uint64_t f1 = framesSoFar();
+    measured = (bench::nowMs() - w0) / 1000;
+    std::vector<double> frameMs;
+    for (uint64_t n = f0; n < f1 && f1 - n < frameprobe::FrameRing; ++n) {
+        const frameprobe::Frame& fr = session.probe->ring[n % frameprobe::FrameRing];
+        frameMs.push_back((fr.swapEndNs - fr.clearNs) / 1e6);
+    }
+    return {f1 - f0, frameMs};
+}
+
+void BM_AnimationWhileRendering(benchmark::State& state) {
+    if (!session.started) {
+        session.started = true;
+        std::atexit(endSession);
+        startSession();
+    }
+    if (session.program <= 0 || !session.error.empty()) {
+        bench::fail(state, session.error.empty() ? "the program is not running" : session.error.c_str());
+        return;
+    }
+    const int quality = static_cast<int>(state.range(0));
+    if (!setQuality(quality) || !openRenderWindow()) {
+        bench::fail(state, "the quality or Render > Render View could not be chosen through the menus");
+        return;
+    }
+    std::vector<double> alone, rendering, ratios, frameAlone, frameRendering;
+    for (auto _ : state) {
+        clickRenderButton(StopButtonX, StopButtonWidth);
+        if (!waitFor([] { return !renderRuns(); })) {
+            bench::fail(state, "Stop did not stop the render");
+            return;
+        }
+        sleepSeconds(0.1);
+        double seconds = 0;
+        const auto without = framesIn(RenderWindowSeconds, seconds, [] { return true; });
+        alone.push_back(static_cast<double>(without.first) / seconds);
+        frameAlone.insert(frameAlone.end(), without.second.begin(), without.second.end());
+
+        clickRenderButton(AgainButtonX, AgainButtonWidth);
+        if (!waitFor(renderRuns)) {
+            bench::fail(state, "Render Again did not start a render");
+            return;
+        }
+        // While the render runs: on a machine with many cores it may end
+        // before the half second does.
+        const auto with = framesIn(RenderWindowSeconds, seconds, renderRuns);
+        if (seconds < RenderWindowSeconds / 2) {
+            bench::fail(state, "the render ended within a quarter of a second: no time to measure");
+            return;
+        }
+        rendering.push_back(static_cast<double>(with.first) / seconds);
+        frameRendering.insert(frameRendering.end(), with.second.begin(), with.second.end());
+        if (alone.back() > 0) ratios.push_back(rendering.back() / alone.back());
+        state.SetIterationTime(seconds);
+    }
+    state.counters["draws_per_s_rendering"] = bench::median(rendering);
+    state.counters["draws_per_s_alone"] = bench::median(alone);
+    state.counters["draw_ratio"] = bench::median(ratios);
+    state.counters["frame_ms_rendering"] = bench::median(frameRendering);
+    state.counters["frame_ms_alone"] = bench::median(frameAlone);
+    state.SetLabel(QualityNames[quality]);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Animation)->ArgName("quality")->DenseRange(0, Qualities - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedPlay)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationWhileRendering)->ArgName("quality")->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,10 +1,13 @@
 // Writes the fuzzers' seed corpora with our own writers: BMPs from writeBMP
 // (several sizes and every row-padding case, plus top-down and larger-header
-// variants made from its output), position files from formatPosition and
-// animation files from formatAnimation.
+// variants made from its output), position files from formatPosition,
+// animation files from formatAnimation, and the farm's records and task
+// lists from farmJobText and taskListText, with task logs in the lines the
+// job script and the exporter write.
 //
-//   make_fuzz_corpus <corpus-folder>   (writes <folder>/fuzz_bmp, <folder>/fuzz_position, <folder>/fuzz_animation)
+//   make_fuzz_corpus <corpus-folder>   (writes <folder>/fuzz_bmp, fuzz_position, fuzz_animation, fuzz_farm)
 #include "app/AnimationFile.h"
+#include "app/FarmJob.h"
 #include "app/PositionFile.h"
 #include "image/Bmp.h"
 #include "view/OrbitCamera.h"
@@ -155,6 +158,44 @@ bool makeAnimations(const std::string& dir) {
     return true;
 }
 
+// A farm's record (fresh, and with two submissions), task lists, and the
+// logs of a task done, failed and cancelled.
+bool makeFarmFiles(const std::string& dir) {
+    FarmJob job;
+    job.folder = "/shared/walk";
+    job.exporter = "/usr/bin/armaton-export";
+    job.arguments = {"--render", "frames/walk-%04d.png", "--size", "1280x720", "--samples", "256"};
+    job.frames = {0, 479, 1};
+    FarmJob submitted = job;
+    submitted.chunk = 8;
+    submitted.concurrency = 4;
+    submitted.frames = {0, 1196, 4};
+    submitted.submissions = {{"1234", "armaton-farm-1.tasks"}, {"1240", "armaton-farm-2.tasks"}};
+    const std::string log = "armaton-farm: task 3 of job 1234 on node07: frames 30:39:1\n"
+                            "armaton-export: wrote 8 files in 80.2 s, 2 skipped (already there)\n"
+                            "armaton-farm: task 3 of job 1234 ended with exit status 0\n";
+    const std::string failed = "armaton-farm: task 0 of job 1234 on node01: frames 0:9:1\n"
+                               "armaton-export: can't write rendered pictures in folder 'frames': Read-only file "
+                               "system (nothing written)\n"
+                               "armaton-farm: task 0 of job 1234 ended with exit status 1\n";
+    const std::string cancelled = "armaton-farm: task 2 of job 1234 on node03: frames 20:29:1\n"
+                                  "slurmstepd: error: *** JOB 1237 ON node03 CANCELLED AT 2027-01-03T23:16:41 ***\n"
+                                  "armaton-export: stopped by SIGTERM; unfinished files removed, finished ones kept\n"
+                                  "armaton-farm: task 2 of job 1234 ended with exit status 143\n";
+    const std::pair<const char*, std::string> seeds[] = {
+        {"fresh.job", farmJobText(job)},
+        {"submitted.job", farmJobText(submitted)},
+        {"first.tasks", taskListText(splitIntoTasks(job.frames, 10))},
+        {"stepped.tasks", taskListText(tasksForFrames({0, 4, 8, 40, 44}, submitted.frames, 2))},
+        {"done.log", log},
+        {"failed.log", failed},
+        {"cancelled.log", cancelled},
+    };
+    for (const auto& [name, text] : seeds)
+        if (!writeFile(dir + "/" + name, std::vector<unsigned char>(text.begin(), text.end()))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,8 +208,9 @@ int main(int argc, char** argv) {
     mkdir((root + "/fuzz_bmp").c_str(), 0777);
     mkdir((root + "/fuzz_position").c_str(), 0777);
     mkdir((root + "/fuzz_animation").c_str(), 0777);
+    mkdir((root + "/fuzz_farm").c_str(), 0777);
     if (!makeBmps(root + "/fuzz_bmp") || !makePositions(root + "/fuzz_position") ||
-        !makeAnimations(root + "/fuzz_animation")) {
+        !makeAnimations(root + "/fuzz_animation") || !makeFarmFiles(root + "/fuzz_farm")) {
         std::fprintf(stderr, "%s: could not write the corpus under %s\n", argv[0], root.c_str());
         return 1;
     }

@@ -22,7 +22,7 @@ function(armaton_gzip plain target)
 endfunction()
 
 # The manual pages carry the project's version.
-foreach(program armaton armaton-export armaton-blender)
+foreach(program armaton armaton-export armaton-blender armaton-farm)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${program}.1.in ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
   armaton_gzip(${CMAKE_BINARY_DIR}/man/${program}.1 ${program}_manual)
   install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -80,7 +80,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "same ray files, BMP and PNG pictures and glTF scenes for saved poses and\n"
     "animation frames from the command line; armaton-blender opens a glTF\n"
     "scene in Blender as the viewer shows it; armaton-render renders ray\n"
-    "files with a path tracer.")
+    "files with a path tracer; armaton-farm renders an animation on a Slurm\n"
+    "cluster and makes its video.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -88,6 +89,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # armaton_<version>_<architecture>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS blender)  # for armaton-blender
+# blender for armaton-blender; Slurm's client, GNU parallel and ffmpeg for armaton-farm
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "blender, ffmpeg, parallel, slurm-client")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

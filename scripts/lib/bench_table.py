@@ -58,6 +58,7 @@ def main():
     animation = load(folder, "animation")
     gltf = load(folder, "gltf")
     keyframes = load(folder, "keyframes")
+    render_window = load(folder, "render-window")
 
     goals = []  # (what, measured, goal text, pass)
 
@@ -104,7 +105,7 @@ def main():
     # second; where a frame costs less than a tick the program must keep up,
     # and where it costs more it must draw back to back (no dead time), its
     # frame as costly as the benchmark's.
-    anim = {QUALITIES[arg(r, "quality")]: r for r in runs(animation, "BM_Animation")}
+    anim = {QUALITIES[arg(r, "quality")]: r for r in runs(animation, "BM_Animation/")}
     for q in ("Medium", "Low", "Poor"):
         r = anim.get(q)
         if r is None:
@@ -133,6 +134,18 @@ def main():
         r, f = anim.get(q), frames.get(q)
         goal(f"real program's CPU per frame / bench_frame's, {q}",
              r and f and f.get("model_cpu_ms") and r["cpu_ms_per_draw"] / f["model_cpu_ms"], 1.10)
+
+    # The Render window: its first picture within a second of the command;
+    # the animation's pace while a render runs, at the quality the view
+    # starts with, as with none.
+    first = {arg(r, "animation"): r for r in runs(render_window, "BM_FirstPicture")}
+    for on, when in ((0, ""), (1, ", animation on")):
+        r = first.get(on)
+        goal(f"Render View to the first picture shown (ms), 340x296{when}", r and r["first_picture_ms"], 1000, "{:.0f}")
+    paced = {QUALITIES[arg(r, "quality")]: r for r in runs(animation, "BM_AnimationWhileRendering")}
+    r = paced.get("Medium")
+    goals.append(("real program, animation on, draws per second with a render running / without, Medium",
+                  f"{r['draw_ratio']:.2f}" if r else "n/a", ">= 0.95", "pass" if r and r["draw_ratio"] >= 0.95 else "MISS"))
 
     lines = []
     lines.append(f"Measured {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC on {machine(frame)}.")
@@ -188,6 +201,28 @@ def main():
             lines.append(f"| {q} | {r['draws_per_s']:.1f} | {r['ticks_per_s']:.1f} | {r['draws_per_tick']:.2f} | "
                          f"{r['frame_ms']:.2f} | {bench_ms} | {ratio} | {r['dead_ms']:.2f} | "
                          f"{r['cpu_ms_per_draw']:.1f} | {bench_cpu} |")
+        lines.append("")
+
+    if paced:
+        lines.append("The animation while the Render window renders (`bench_animation`, Render > Render View at "
+                     "340 x 296, then in every iteration Stop and a half-second window, Render Again and a "
+                     "half-second window while the render runs; medians; the render's threads at nice +10, one "
+                     "per core):")
+        lines.append("")
+        lines.append("| Quality | Draws/s rendering | Draws/s stopped | Ratio | Frame ms rendering | Frame ms stopped |")
+        lines.append("|---|---|---|---|---|---|")
+        for q in QUALITIES:
+            r = paced.get(q)
+            if r:
+                lines.append(f"| {q} | {r['draws_per_s_rendering']:.1f} | {r['draws_per_s_alone']:.1f} | "
+                             f"{r['draw_ratio']:.2f} | {r['frame_ms_rendering']:.2f} | {r['frame_ms_alone']:.2f} |")
+        lines.append("")
+    if first:
+        lines.append("The Render window's first picture (`bench_render_window`, medians): "
+                     + "; ".join(f"{'with the animation on' if on else 'the animation off'}, "
+                                 f"{r['first_picture_ms']:.1f} ms from the command to the picture shown, against "
+                                 f"{r['floor_ms']:.1f} ms for the renderer's first pass alone (ratio {r['ratio']:.2f}, "
+                                 f"{r['threads']:.0f} threads)" for on, r in sorted(first.items())) + ".")
         lines.append("")
 
     lines.append("BMP (medians in ms; faults per read):")

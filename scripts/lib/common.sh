@@ -18,11 +18,14 @@ ARMATON_RUN_PACKAGES=(build-essential cmake libfltk1.3-dev libglu1-mesa-dev libg
 # validator, which ensure_gltf_validator installs with npm; blender, with
 # python3-numpy for its glTF importer, opens our glTF files in the gltf tests
 # and is the renderer's reference; libembree-dev: Embree, the peer of the
-# renderer's BVH in bench_render).
+# renderer's BVH in bench_render; slurm-wlm and munge: the farm's tests start
+# a Slurm cluster of one node, parallel runs its documented GNU parallel
+# line, ffmpeg makes and reads back its videos).
 ARMATON_TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xdotool xclip imagemagick
                        clang libclang-rt-14-dev libstb-dev x11-utils python3
                        libc6-dbg dpkg-dev desktop-file-utils man-db lintian binutils
-                       nodejs blender python3-numpy libembree-dev)
+                       nodejs blender python3-numpy libembree-dev
+                       slurm-wlm munge parallel ffmpeg)
 
 log() { printf '[armaton] %s\n' "$*" >&2; }
 

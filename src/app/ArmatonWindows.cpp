@@ -9,6 +9,7 @@
 #include "app/ModelWindow.h"
 #include "app/OutputFormat.h"
 #include "app/PoseLibraryWindow.h"
+#include "app/RenderWindow.h"
 #include "draw/DrawState.h"
 #include "draw/RayFile.h"  // for: warnRayFileFormat()
 #include "view/ArmatonView.h"
@@ -109,9 +110,17 @@ const Fl_Menu_Item fixedMenus[] = {
     ARMATON_END,
 };
 
-// New commands go into menus after the first three: Pose, then the exports,
-// an item for each output format that has one, in its place (each item
-// carries its format as user data), then Keys.
+// The menus after Export and before Keys, in the menu bar's order: each its
+// title, its items and its end, as in fixedMenus. A new menu is added here.
+const Fl_Menu_Item menusAfterExport[] = {
+    ARMATON_SUBMENU("Render"),
+    ARMATON_ITEM("Render View", renderView, nullptr, 0),
+    ARMATON_END,
+};
+
+// New commands go into menus after the first three: Pose, then Export, an
+// item for each output format that has one, in its place (each item carries
+// its format as user data); then the menus after it, and Keys last.
 std::vector<Fl_Menu_Item> buildMenuTemplate() {
     std::vector<Fl_Menu_Item> items(std::begin(fixedMenus), std::end(fixedMenus));
     std::vector<const OutputFormat*> exports;
@@ -123,6 +132,7 @@ std::vector<Fl_Menu_Item> buildMenuTemplate() {
     for (const OutputFormat* format : exports)
         items.push_back(ARMATON_ITEM(format->menu.label, exportOutput, const_cast<OutputFormat*>(format), 0));
     items.push_back(ARMATON_END);
+    items.insert(items.end(), std::begin(menusAfterExport), std::end(menusAfterExport));
     const std::vector<Fl_Menu_Item> keys = keysMenuItems();
     items.insert(items.end(), keys.begin(), keys.end());
     items.push_back(ARMATON_END);
@@ -180,6 +190,7 @@ ArmatonWindows::ArmatonWindows() : menuTable(menuTemplate) {
 
 ArmatonWindows::~ArmatonWindows() {
     // The process is ending: take the windows down with everything in them.
+    delete renderWindow;  // first: it renders what the view shows
     delete poseLibraryWindow;
     delete keys;
     delete modelWindow;
@@ -202,6 +213,7 @@ void ArmatonWindows::reset() {
     if (modelWindow->w() != ModelWidth || modelWindow->h() != ModelHeight) modelWindow->size(ModelWidth, ModelHeight);
     view->reset();
     keys->reset();
+    if (renderWindow) renderWindow->close();
 }
 
 bool ArmatonWindows::exportRayFile(const char* path) {
@@ -235,8 +247,12 @@ bool ArmatonWindows::storePositionFile(const char* path) {
 
 bool ArmatonWindows::saveOutput(const OutputFormat& format, const char* path) {
     if (format.needsDisplay) modelWindow->show();
-    const CommandResult result = format.menu.saveView(*view, path);
+    ArmatonApplication& app = ArmatonApplication::instance();
+    const Pose current = app.currentPose();
+    std::string warning;
+    const CommandResult result = format.menu.saveView({*view, app.keyedAnimation(), current}, path, warning);
     tell(saveReport(result, format.fileKind, path));
+    if (!warning.empty()) tell(saveWarningReport(format.fileKind, path, warning));
     return result.written();
 }
 
@@ -269,10 +285,20 @@ void ArmatonWindows::exportOutput(Fl_Widget*, void* data) {
 
 void ArmatonWindows::exitCommand(Fl_Widget*, void*) {
     if (!keys->mayExit()) return;  // keys never saved: asked, and kept
+    if (renderWindow) renderWindow->close();
     mainWindow->hide();
     modelWindow->hide();
     keys->hideWindow();
     poseLibraryWindow->hide();  // the loop ends when no window is shown
+}
+
+void ArmatonWindows::renderView(Fl_Widget*, void*) {
+    if (!renderWindow) {
+        renderWindow = new RenderWindow(*view);
+        renderWindow->xclass(WindowClass);
+        renderWindow->setShortcutTarget(menuBar);  // deleted after this window
+    }
+    renderWindow->renderView();
 }
 
 void ArmatonWindows::chooseDrawMode(Fl_Widget*, void* data) {

@@ -4,11 +4,12 @@
 // the work to FileCommands (or the view's draw state, or the application),
 // and tell the user what came of it. Created by ArmatonApplication::init; the
 // widgets live until the application is destroyed. The menus are File, View,
-// Animate, Pose, Export and Keys; only Pose's and Keys' items have
-// shortcuts, which work over every window (the "Pose Library" and
+// Animate, Pose, Export, Render and Keys; only Pose's and Keys' items have
+// shortcuts, which work over every window (the "Pose Library", "Render" and
 // "Timeline" windows too). The Export menu's items are the output formats'
-// (app/OutputFormat.h); the Keys menu's, with the Timeline window, are
-// KeysMenu's (app/KeysMenu.h).
+// (app/OutputFormat.h). Render > Render View opens the Render window
+// (app/RenderWindow.h), made at its first use; the Keys menu's items, with
+// the Timeline window, are KeysMenu's (app/KeysMenu.h).
 #pragma once
 
 #include <FL/Fl_Menu_Item.H>
@@ -25,6 +26,7 @@ class Fl_Pack;
 class Fl_Widget;
 class ArmatonView;
 class PoseLibraryWindow;
+class RenderWindow;
 
 class ArmatonWindows {
 public:
@@ -39,7 +41,8 @@ public:
     // Back to the windows as built, widgets kept: the menu's items as in the
     // template (View marks on Normal and Medium Quality, Enable off, Undo and
     // Redo greyed out), no browser line selected, both windows at their
-    // first size, and the view as new (ArmatonView::reset).
+    // first size, the view as new (ArmatonView::reset), and the Render
+    // window, if one was made, closed (its render stopped).
     void reset();
 
     // Menu commands: (the widget that triggered it, the callback's user data).
@@ -59,6 +62,7 @@ public:
     void savePoseToLibrary(Fl_Widget* w, void* data);  // Pose > Save Pose to Library...
     void showPoseLibrary(Fl_Widget* w, void* data);    // Pose > Pose Library...
     void exportOutput(Fl_Widget* w, void* data);  // an Export menu item; data: its OutputFormat
+    void renderView(Fl_Widget* w, void* data);    // Render > Render View
     void controlSelectionChanged(Fl_Widget* w, void* data);
     void closeMainWindow(Fl_Widget* w, void* data);
     void closeModelWindow(Fl_Widget* w, void* data);
@@ -88,6 +92,7 @@ public:
     ArmatonView* view;
     PoseLibraryWindow* poseLibraryWindow;  // shown by Pose > Pose Library...
     KeysMenu* keys;  // owned: the Keys menu's commands and the Timeline window
+    RenderWindow* renderWindow = nullptr;  // owned; made by the first Render View
 
     // The menu bar's items: these windows' own copy of menuTemplate, which
     // the bar shows itself, so the items' states (radio marks, the toggle,
@@ -104,5 +109,5 @@ public:
 
 // The menu table as the windows start with it: File, View and Animate in
 // their first 19 entries, then Pose, then Export with an item for each output
-// format that has one, in their places, then Keys (54 entries with glTF and PNG).
+// format that has one, in their places (glTF and PNG), then Render, then Keys.
 extern const std::vector<Fl_Menu_Item> menuTemplate;

@@ -257,7 +257,7 @@ std::vector<bool> BatchExporter::beginAnimationFiles(const ExportPlan& plan, lon
     for (size_t o = 0; o < outputs.size() && !stopped; ++o) {
         if (outputs[o].format->extent != OutputExtent::FileForAnimation) continue;
         const std::string path = plan.path(o, p, 0);
-        if (skipExisting && isThere(path)) {
+        if (skipExisting && alreadyWritten(*outputs[o].format, path)) {
             ++counts.skipped;
             continue;
         }
@@ -278,7 +278,7 @@ void BatchExporter::exportFrame(const ExportPlan& plan, long long p, long long i
     for (size_t o = 0; o < outputs.size(); ++o) {
         if (outputs[o].format->extent != OutputExtent::FilePerFrame) continue;
         paths[o] = plan.path(o, p, i);
-        if (skipExisting && isThere(paths[o]))
+        if (skipExisting && alreadyWritten(*outputs[o].format, paths[o]))
             ++counts.skipped;
         else
             due.push_back(o);
@@ -310,6 +310,16 @@ void BatchExporter::exportFrame(const ExportPlan& plan, long long p, long long i
         }
     }
     progress->frameDone();
+}
+
+bool BatchExporter::alreadyWritten(const OutputFormat& format, const std::string& path) {
+    if (isCompleteOutputFile(format, path)) return true;
+    // Every save is atomic, so a file cut short comes from outside: say so,
+    // since it is written again.
+    if (isThere(path))
+        report("armaton-export: " + std::string(format.fileKind) + " '" + path + "' is there but incomplete; "
+               "writing it again");
+    return false;
 }
 
 void BatchExporter::finishAnimationFile(OutputWriter& writer, const OutputFormat& format, const std::string& path) {

@@ -121,6 +121,9 @@ private:
     // there already, and handed to every output that wants it.
     void exportFrame(const ExportPlan& plan, long long pose, long long frameIndex, Writers& writers,
                      const std::vector<bool>& collecting, const ExportOptions& options);
+    // --skip-existing: the file is there, whole. One there but cut short is
+    // reported, and written again.
+    bool alreadyWritten(const OutputFormat& format, const std::string& path);
     // An animation's file written, counted, and its writer's warning said.
     void finishAnimationFile(OutputWriter& writer, const OutputFormat& format, const std::string& path);
     bool loadPose(const std::string& path);  // into `pose`; false: reported

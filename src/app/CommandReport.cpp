@@ -23,6 +23,23 @@ std::string stopText(const PositionRead& read) {
 
 }  // namespace
 
+void tell(const CommandReport& report) {
+    if (!report.errorLine.empty()) {
+        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
+        std::fflush(stderr);
+    }
+    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
+}
+
+std::string toolkitText(const std::string& text) {
+    std::string doubled;
+    for (char c : text) {
+        if (c == '@') doubled += '@';
+        doubled += c;
+    }
+    return doubled;
+}
+
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path) {
     CommandReport report;
     if (result.written()) return report;
@@ -41,6 +58,13 @@ CommandReport rayFileReport(const CommandResult& result, const char*) {
 
 CommandReport bitmapReport(const CommandResult& result, const char* path) {
     return saveReport(result, "bitmap file", path);
+}
+
+CommandReport saveWarningReport(const char* fileKind, const char* path, const std::string& what) {
+    CommandReport report;
+    report.errorLine = std::string("Warning: ") + fileKind + " " + path + ": " + what;
+    report.alert = std::string("The ") + fileKind + " " + path + " was written, but " + what + ".";
+    return report;
 }
 
 CommandReport pngReport(const CommandResult& result, const char* path) {
@@ -76,21 +100,4 @@ CommandReport positionOpenReport(const CommandResult& result, const char* path) 
     default: break;
     }
     return report;
-}
-
-void tell(const CommandReport& report) {
-    if (!report.errorLine.empty()) {
-        std::fprintf(stderr, "%s\n", report.errorLine.c_str());
-        std::fflush(stderr);
-    }
-    if (!report.alert.empty()) fl_alert("%s", toolkitText(report.alert).c_str());
-}
-
-std::string toolkitText(const std::string& text) {
-    std::string doubled;
-    for (char c : text) {
-        if (c == '@') doubled += '@';
-        doubled += c;
-    }
-    return doubled;
 }

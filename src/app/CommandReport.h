@@ -1,6 +1,7 @@
 // What the viewer tells the user about a file command: the alert's text and
 // the line on standard error, made from the command's result. The texts name
-// the file and the reason, and say what became of the user's files.
+// the file and the reason, and say what became of the user's files. tell()
+// shows them.
 #pragma once
 
 #include "app/FileCommands.h"
@@ -24,6 +25,9 @@ std::string toolkitText(const std::string& text);
 // `path` as the user chose it. A result that needs no word gives an empty report.
 // A save of a file of any kind ("PNG file": an output format's fileKind).
 CommandReport saveReport(const CommandResult& result, const char* fileKind, const char* path);
+// A file written that could not hold everything: `what` says what it holds
+// instead ("Fish Scale Factor changes ...").
+CommandReport saveWarningReport(const char* fileKind, const char* path, const std::string& what);
 CommandReport rayFileReport(const CommandResult& result, const char* path);
 CommandReport bitmapReport(const CommandResult& result, const char* path);
 CommandReport pngReport(const CommandResult& result, const char* path);

@@ -6,9 +6,12 @@
 #include "app/ExportOptions.h"
 #include "app/KeyedAnimationGltf.h"  // for: heldControlWarning()
 #include "app/RenderCommands.h"
+#include "image/Png.h"  // for: isCompletePNG()
 #include "render/Look.h"
 #include "view/ArmatonView.h"
 #include "view/OrbitCamera.h"
+
+#include <sys/stat.h>  // for: stat()
 
 namespace {
 
@@ -130,11 +133,21 @@ bool checkThreads(const std::string& value, std::string& why) {
     return false;
 }
 
-CommandResult saveViewAsGltf(ArmatonView& view, const char* path) {
-    return writeGltfFile(view, path, view.drawState().quality);  // at the View menu's quality
+// At the View menu's quality: the scene shown, or with keys their motion
+// from the first key to the last (the camera the view's unless keyed).
+CommandResult saveViewAsGltf(const ViewExport& source, const char* path, std::string& warning) {
+    ArmatonView& view = source.view;
+    const int quality = view.drawState().quality;
+    if (source.keys.empty()) return writeGltfFile(view, path, quality);
+    const double aspect = static_cast<double>(view.w()) / view.h();
+    const KeyedGltfResult keyed = writeKeyedAnimationGltf(source.keys, source.current, aspect, quality, path);
+    if (keyed.result.written()) warning = heldControlWarning(keyed.held);
+    return keyed.result;
 }
 
-CommandResult saveViewAsPng(ArmatonView& view, const char* path) { return writePngFile(view, path); }
+CommandResult saveViewAsPng(const ViewExport& source, const char* path, std::string&) {
+    return writePngFile(source.view, path);
+}
 
 }  // namespace
 
@@ -159,19 +172,21 @@ const std::vector<OutputFormat>& outputFormats() {
     using Extent = OutputExtent;
     static const std::vector<OutputFormat> formats = {
         {"--ray", "ray file", Extent::FilePerFrame, false, "write the scene as a ray-tracer file", {},
-         frameFileWriter<writeRayFrame>, {}},
+         frameFileWriter<writeRayFrame>, nullptr, {}},
         {"--bmp", "bitmap file", Extent::FilePerFrame, true, "write the view as a 24-bit BMP picture", {},
-         frameFileWriter<writeBitmapFrame>, {}},
+         frameFileWriter<writeBitmapFrame>, nullptr, {}},
         {"--png", "PNG file", Extent::FilePerFrame, true, "write the view as an 8-bit RGB PNG picture", {},
-         frameFileWriter<writePngFrame>, {"Export PNG Picture...", "Export PNG Picture", "*.png", 1, saveViewAsPng}},
+         frameFileWriter<writePngFrame>, isCompletePNG,
+         {"Export PNG Picture...", "Export PNG Picture", "*.png", 1, saveViewAsPng}},
         {"--gltf", "glTF file", Extent::FileForAnimation, false,
          "write the scene as binary glTF 2.0 (.glb); with --frames,\none file holding the animation", {}, gltfWriter,
+         nullptr,
          {"Export glTF Scene...", "Export glTF Scene", "*.glb", 0, saveViewAsGltf}},
         {"--render", "rendered picture", Extent::FilePerFrame, false,
          "write a path-traced picture of the pose as an 8-bit RGB PNG\n(no display needed)",
          {{"--samples", "N", renderSamplesUsage(), checkSamples},
           {"--threads", "T", "rendering threads (default 0: one per core)", checkThreads}},
-         renderWriter, {}},
+         renderWriter, isCompletePNG, {}},
     };
     return formats;
 }
@@ -180,6 +195,12 @@ const OutputFormat* findOutputFormat(const std::string& option, const std::vecto
     for (const OutputFormat& format : formats)
         if (option == format.option) return &format;
     return nullptr;
+}
+
+bool isCompleteOutputFile(const OutputFormat& format, const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return !format.isComplete || format.isComplete(path.c_str());
 }
 
 const OutputFormat* formatOwningOption(const std::string& name, const std::vector<OutputFormat>& formats,

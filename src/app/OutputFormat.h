@@ -14,6 +14,7 @@
 #include <vector>
 
 class ArmatonView;
+class KeyedAnimation;
 struct ExportOptions;
 
 // One frame of an export: a pose (with "ANIMATE" set for an animation frame)
@@ -84,14 +85,25 @@ struct FormatOption {
     bool (*check)(const std::string& value, std::string& why);
 };
 
+// What the viewer exports from: the view (its camera, its quality and its
+// next frame) and the viewer's own animation, its keys (empty: none), with
+// the pose shown.
+struct ViewExport {
+    ArmatonView& view;
+    const KeyedAnimation& keys;
+    const Pose& current;
+};
+
 // The format's item in the viewer's Export menu.
 struct ExportMenuEntry {
     const char* label = nullptr;         // the item's label; null: not in the Export menu
     const char* chooserTitle = nullptr;  // the file chooser's title
     const char* pattern = nullptr;       // the chooser's filter, e.g. "*.glb"
     int place = 0;                       // the item's place in the menu, from 0
-    // The work once a name is chosen: the view's next frame as that file.
-    CommandResult (*saveView)(ArmatonView& view, const char* path) = nullptr;
+    // The work once a name is chosen: the view's next frame as that file (a
+    // file for an animation: the keys' motion, when there are keys). What
+    // the file could not hold goes into `warning` (empty: nothing).
+    CommandResult (*saveView)(const ViewExport& source, const char* path, std::string& warning) = nullptr;
 };
 
 struct OutputFormat {
@@ -102,6 +114,11 @@ struct OutputFormat {
     const char* description;  // the usage line's text; '\n' starts a continuation line
     std::vector<FormatOption> options;  // its own options, after it in the usage
     std::unique_ptr<OutputWriter> (*makeWriter)(const WriterContext& context);
+    // Whether a file of this format under its name is whole (--skip-existing
+    // leaves out only such files). Null: any file there is, since every save
+    // goes through AtomicFile; a check catches a file cut short outside the
+    // program (a disk fault, a copy stopped part way).
+    bool (*isComplete)(const char* path);
     ExportMenuEntry menu;
 };
 
@@ -111,6 +128,10 @@ const std::vector<OutputFormat>& outputFormats();
 // The row of an output option ("--png") in `formats`; null when there is none.
 const OutputFormat* findOutputFormat(const std::string& option,
                                      const std::vector<OutputFormat>& formats = outputFormats());
+
+// Whether a file of `format` is at `path`, whole: a regular file that passes
+// the format's check. A missing file, a folder or a file cut short is not.
+bool isCompleteOutputFile(const OutputFormat& format, const std::string& path);
 
 // The row of the format whose own option `name` is (and the option); null
 // when none has it.

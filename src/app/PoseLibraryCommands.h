@@ -8,6 +8,7 @@
 // are told with an alert and a line on standard error (PoseLibraryReport.h).
 #pragma once
 
+#include "app/CommandReport.h"  // for: toolkitText()
 #include "app/PoseLibrary.h"
 #include "model/PoseParts.h"
 

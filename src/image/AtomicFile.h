@@ -25,6 +25,11 @@ public:
     bool open(const char* path);
 
     FILE* stream() const { return file; }  // null unless open
+    // Where the bytes go until commit(): the temporary file, or the target
+    // itself when that is written in place (a device); empty unless open.
+    // For another program that writes the file by name (an encoder): it
+    // writes there, and commit() puts the file in place.
+    std::string writingPath() const { return temporary.empty() ? target : temporary; }
     bool isOpen() const { return file != nullptr; }
 
     // Flushes, syncs, closes and renames into place. False if anything failed

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdio>   // for: fopen(), fseek(), fread()
+#include <cstring>  // for: memcmp()
 #include <png.h>
 
 namespace {
@@ -89,4 +91,20 @@ bool writePNGRows(const char* path, int width, int height, int channels, const u
         return false;
     }
     return AtomicFile::writeWhole(path, bytes.data(), bytes.size());
+}
+
+bool isCompletePNG(const char* path) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // IEND: length 0, the type, and the CRC of the type (which is fixed).
+    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    unsigned char head[sizeof signature], tail[sizeof end];
+    const bool whole = std::fread(head, 1, sizeof head, file) == sizeof head &&
+                       std::fseek(file, -static_cast<long>(sizeof tail), SEEK_END) == 0 &&
+                       std::ftell(file) >= static_cast<long>(sizeof head) &&
+                       std::fread(tail, 1, sizeof tail, file) == sizeof tail &&
+                       std::memcmp(head, signature, sizeof head) == 0 && std::memcmp(tail, end, sizeof tail) == 0;
+    std::fclose(file);
+    return whole;
 }

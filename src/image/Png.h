@@ -22,3 +22,11 @@ bool writePNG(const char* path, int width, int height, const unsigned char* pixe
 // with the rows top first, as a renderer makes them.
 bool encodePNGRows(int width, int height, int channels, const unsigned char* pixels, std::vector<unsigned char>& out);
 bool writePNGRows(const char* path, int width, int height, int channels, const unsigned char* pixels);
+
+// Whether the file at `path` is a whole PNG file as far as its ends tell: it
+// starts with the PNG signature and ends with the IEND chunk, which a PNG
+// writer puts last. A file cut short anywhere (a disk fault, a copy stopped
+// part way) fails, and so does one that is not a PNG at all. Reads 20 bytes,
+// whatever the file's size, so that a long sequence is checked quickly; a
+// bit flipped inside the file is not looked for.
+bool isCompletePNG(const char* path);

@@ -6,8 +6,12 @@
 #include "image/AtomicFile.h"  // for: StopSignalBlock
 
 #include <algorithm>  // for: std::min()
+#include <cerrno>
 #include <chrono>
-#include <new>  // for: std::bad_alloc
+#include <new>            // for: std::bad_alloc
+#include <sys/resource.h> // for: getpriority(), setpriority()
+#include <sys/syscall.h>  // for: SYS_gettid
+#include <unistd.h>       // for: syscall()
 
 namespace render {
 
@@ -18,6 +22,19 @@ int64_t nowTicks() {
 }
 
 std::string sizeText(const RenderSettings& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// Raises the calling thread's nice value by `increment` (at most to the
+// lowest priority). On Linux the nice value belongs to each thread, and a
+// thread starts with its creator's: the workers a pass starts from this
+// thread inherit it. Raising it needs no privilege; a failure leaves the
+// priority as it was, which changes nothing in the picture.
+void lowerThisThreadsPriority(int increment) {
+    const id_t self = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (now == -1 && errno != 0) return;
+    setpriority(PRIO_PROCESS, self, std::min(now + increment, MaxRenderNice));
+}
 
 }  // namespace
 
@@ -34,6 +51,8 @@ std::string checkRenderSettings(const RenderSettings& s) {
     if (s.maxBounces < 0 || s.maxBounces > 1000) return "bounces must be from 0 to 1000";
     if (s.firstPassSamples < 1 || s.maxPassSamples < s.firstPassSamples) return "bad pass sizes";
     if (!(s.exposure >= 0) || !(s.exposure < 1e30)) return "the exposure must be a finite number, 0 or more";
+    if (s.workerNice < 0 || s.workerNice > MaxRenderNice)
+        return "the threads' nice increment must be from 0 to " + std::to_string(MaxRenderNice);
     return {};
 }
 
@@ -131,6 +150,7 @@ RenderImage Renderer::snapshot() const {
 }
 
 void Renderer::run() {
+    if (current.workerNice > 0) lowerThisThreadsPriority(current.workerNice);
     const size_t pixels = static_cast<size_t>(current.width) * current.height;
     bool allocated = true;
     try {

@@ -34,6 +34,7 @@ constexpr int MaxRenderSide = 16384;                     // pixels, width or hei
 constexpr long long MaxRenderPixels = 8192LL * 8192LL;   // width * height: the film's 48 bytes each
 constexpr int MaxRenderSamples = 1 << 20;                // per pixel
 constexpr int MaxRenderThreads = 256;
+constexpr int MaxRenderNice = 19;                        // the lowest priority a thread can take
 
 struct RenderSettings {
     int width = 340;                       // pixels, in [1, MaxRenderSide]
@@ -48,6 +49,9 @@ struct RenderSettings {
     int firstPassSamples = 1;              // the first pass's samples per pixel (a quick first picture)
     int maxPassSamples = 16;               // passes double up to this many samples each
     uint32_t seed = 0;                     // another seed gives independent samples (0: the pictures' own)
+    int workerNice = 0;                    // in [0, MaxRenderNice]: added to the nice value of the render's
+                                           // threads (not the caller's), so that they yield the processor to
+                                           // the program's other threads; 0: the caller's priority
 };
 
 // Why the settings cannot be rendered ("the size 0x10 ..."); empty when they can.

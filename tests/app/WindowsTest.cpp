@@ -71,10 +71,10 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
     // Then Pose: Undo and Redo greyed out at start, Redo's second shortcut on
     // a hidden item of its own; Mirror Pose on Ctrl+M; the pose library's
     // two items. Export, its items carrying the output formats they export.
-    // Keys last: the items that need a key at the current frame greyed out
-    // at start, the interpolations a radio group carrying the interpolation
-    // they set, Play and Stop sharing their shortcut.
-    const struct { const char* label; int flags; long data; int shortcut; } expected[54] = {
+    // Render with Render View. Keys last: the items that need a key at the
+    // current frame greyed out at start, the interpolations a radio group
+    // carrying the interpolation they set, Play and Stop sharing their shortcut.
+    const struct { const char* label; int flags; long data; int shortcut; } expected[57] = {
         {"File", 0x40, 0, 0}, {"Save Raytracer File", 0, 0, 0}, {"Save Bitmap File", 0x80, 0, 0},
         {"Open Position File", 0, 0, 0}, {"Save Position File", 0x80, 0, 0}, {"Exit", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -90,6 +90,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         {"Export glTF Scene...", 0, reinterpret_cast<long>(findOutputFormat("--gltf")), 0},
         {"Export PNG Picture...", 0, reinterpret_cast<long>(findOutputFormat("--png")), 0},
         {nullptr, 0, 0, 0},
+        {"Render", 0x40, 0, 0}, {"Render View", 0, 0, 0}, {nullptr, 0, 0, 0},
         {"Keys", 0x40, 0, 0}, {"Set Key", 0, 0, 'i'}, {"Delete Key", 0x01, 0, FL_ALT + 'i'},
         {"Move Key...", 0x81, 0, 0},
         {"Smooth Interpolation", 0x09, static_cast<long>(Interpolation::Smooth), 0},
@@ -100,7 +101,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         {"Last Key", 0x81, 0, 0}, {"Play", 0x01, 0, FL_ALT + 'a'}, {"Stop", 0x81, 0, FL_ALT + 'a'},
         {"Show Timeline", 0x82, 0, 0}, {"Open Animation...", 0, 0, 0}, {"Save Animation...", 0x01, 0, 0},
         {nullptr, 0, 0, 0}, {nullptr, 0, 0, 0}};
-    for (int i = 0; i < 54; ++i) {
+    for (int i = 0; i < 57; ++i) {
         const Fl_Menu_Item& item = windows.menuTable[i];
         if (expected[i].label)
             EXPECT_STREQ(item.label(), expected[i].label) << i;
@@ -116,7 +117,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
         EXPECT_EQ(reinterpret_cast<long>(item.user_data()), expected[i].data) << i;
         EXPECT_EQ(item.callback() != nullptr, (expected[i].flags & 0x40) == 0) << i;
     }
-    ASSERT_EQ(windows.menuTable.size(), 54u);
+    ASSERT_EQ(windows.menuTable.size(), 57u);
     EXPECT_EQ(windows.animateEnableItem, &windows.menuTable[17]);
     // The two Redo items run the same command.
     EXPECT_EQ(windows.menuTable[21].callback(), windows.menuTable[22].callback());
@@ -124,7 +125,7 @@ TEST(Windows, TheMenuTableHasItsEntriesWithTheirFlagsAndOnlyPoseAndKeysHaveShort
     std::vector<std::string> titles;
     for (const Fl_Menu_Item* item = windows.menuBar->menu(); item->label(); item = item->next())
         titles.push_back(item->label());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export", "Keys"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "View", "Animate", "Pose", "Export", "Render", "Keys"}));
     EXPECT_EQ(windows.undoItem, &windows.menuTable[20]);
     EXPECT_EQ(windows.redoItems[0], &windows.menuTable[21]);
     EXPECT_EQ(windows.redoItems[1], &windows.menuTable[22]);

@@ -49,17 +49,28 @@ MENUS = {
     "Pose": ["Undo", "Redo", "Reset Pose", "Reset Camera", "Mirror Pose",
              "Save Pose to Library...", "Pose Library..."],
     "Export": ["Export glTF Scene...", "Export PNG Picture..."],
+    "Render": ["Render View"],
     "Keys": ["Set Key", "Delete Key", "Move Key...", "Smooth Interpolation", "Linear Interpolation",
              "Step Interpolation", "Camera Keyed", "Auto Key", "Ghosts", "Previous Key", "Next Key",
              "First Key", "Last Key", "Play", "Stop", "Show Timeline", "Open Animation...",
              "Save Animation..."],
 }
-MENU_ORDER = ["File", "View", "Animate", "Pose", "Export", "Keys"]
+MENU_ORDER = ["File", "View", "Animate", "Pose", "Export", "Render", "Keys"]
 FILE_TITLE_AT = (20, 12)  # inside "File", the first title of the 25-pixel bar
 # Where each title's pull-down may start (its left edge sits under the
 # title): "File" at the bar's left end, then "View" (at 44), "Animate" (at
-# 94), "Pose" (at 170), "Export" (at 219) and "Keys" (at 281).
-MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 210), (210, 270), (270, 395)]
+# 94), "Pose" (at 170), "Export" (at 219), "Render" (at 281) and "Keys" (at 349).
+MENU_TITLE_SPANS = [(0, 30), (30, 80), (80, 150), (150, 210), (210, 270), (270, 330), (330, 395)]
+
+# The "Render" window (Render > Render View): the picture at its top left, at
+# the Model window's size; under it a 5-pixel margin, the 20-pixel status
+# line and a row of 25-pixel-high buttons, which ends 5 pixels above the
+# window's bottom. The window is at least as wide as the buttons need.
+RENDER_TITLE = "Render"
+RENDER_AT = (860, 0)  # where the tests put it, clear of the other two
+RENDER_BAR_H = 55     # the window's height less the picture's
+RENDER_BUTTONS = {"Save PNG...": (5, 95), "Stop": (105, 60), "Render Again": (170, 105)}  # x, width
+RENDER_BUTTON_H = 25
 
 # The "Timeline" window: its strip across the top (52 pixels high) shows
 # frames 0 to 500 while no key or frame is later, frame f at x = 10 + f;
@@ -311,14 +322,18 @@ def escape_title(title):
 class Session:
     """One run of the program on its own display; use it with `with`."""
 
-    def __init__(self, name, textures=True, arguments=(), environment=None):
+    def __init__(self, name, textures=True, arguments=(), environment=None, one_core=False):
         """textures=False starts the program in an empty working folder
         (it then uses the images installed with it, or the build tree's);
         `arguments` go on its command line, `environment` (a dict) into
-        its environment."""
+        its environment; one_core=True lets it run on one core only (the
+        last this test may use), as on the smallest machine: its own
+        threads and a render's then share that core."""
         self.name = name
         self.arguments = list(arguments)
         self.environment = dict(environment or {})
+        self.one_core = one_core
+        self.render = None  # the Render window, once open_render_window found it
         self.xvfb = self.app = self.clipboard = self.stderr_file = None
         self.timeline = None  # the "Timeline" window, once shown and placed
         # the working folder holds the textures and what the test saves;
@@ -387,7 +402,8 @@ class Session:
 
     def _start_program(self):
         self.stderr_file = open(self.stderr_path, "wb")
-        self.app = subprocess.Popen([CONFIG.armaton] + self.arguments, cwd=self.workdir, env=self.env,
+        prefix = ["taskset", "-c", str(max(os.sched_getaffinity(0)))] if self.one_core else []
+        self.app = subprocess.Popen(prefix + [CONFIG.armaton] + self.arguments, cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=self.stderr_file)
         self.main = self.find_window(MAIN_TITLE)
@@ -902,6 +918,43 @@ class Session:
             wait_for(what, probe)
         except AssertionError as error:
             raise AssertionError("%s: %s" % (error, difference(last[0], expected)))
+
+    # ---- the Render window
+
+    def open_render_window(self):
+        """Render > Render View; returns the "Render" window, moved to
+        RENDER_AT (it opens there again after it was closed)."""
+        self.menu("Render", "Render View")
+        self.render = self.find_window(RENDER_TITLE)
+        if self.geometry(self.render)[:2] != RENDER_AT:
+            self.move(self.render, *RENDER_AT)
+        return self.render
+
+    def rendered_picture(self, size):
+        """The Render window's picture of `size` (width, height), as the X
+        server shows it."""
+        return self.capture(self.render).crop(0, 0, size[0], size[1])
+
+    def _render_button(self, label):
+        """(x, y, width, height) of a button of the Render window."""
+        x, width = RENDER_BUTTONS[label]
+        height = self.geometry(self.render)[3]
+        return x, height - 5 - RENDER_BUTTON_H, width, RENDER_BUTTON_H
+
+    def click_render_button(self, label):
+        x, y, width, height = self._render_button(label)
+        self.click(self.render, x + width // 2, y + height // 2)
+
+    def render_button_greyed(self, label):
+        """Whether the button's label is drawn greyed out: no dark pixel
+        inside its frame."""
+        x, y, width, height = self._render_button(label)
+        button = self.capture(self.render).crop(x + 4, y + 4, width - 8, height - 8)
+        return min(max(button.pixel(i, j)) for j in range(button.height) for i in range(button.width)) >= 100
+
+    def thread_count(self):
+        """The program's threads now."""
+        return len(os.listdir("/proc/%d/task" % self.app.pid))
 
     # ---- program state through its own files
 

@@ -161,7 +161,7 @@ std::vector<OutputFormat> tableWithSketches() {
                        [](const WriterContext& context) -> std::unique_ptr<OutputWriter> {
                            return std::make_unique<SketchWriter>(context.options);
                        },
-                       {}});
+                       nullptr, {}});
     return formats;
 }
 

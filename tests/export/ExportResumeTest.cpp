@@ -1,7 +1,8 @@
 // armaton-export run as a program over frame ranges: --skip-existing
 // resumes a half-done range writing only the missing files, leaving those
-// that were there untouched; and every output written in one run (one loop
-// over the frames) equals the same output written in a run of its own.
+// that were there untouched, and writing again a picture cut short outside
+// the program; and every output written in one run (one loop over the
+// frames) equals the same output written in a run of its own.
 #include "ExportRun.h"
 
 #include "support/TempDir.h"
@@ -71,6 +72,48 @@ TEST(ExportResume, SkipExistingWritesOnlyTheMissingFilesAndLeavesTheOthersUntouc
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.rfind("armaton-export: wrote 0 files in ", 0), 0u) << again.err;
     EXPECT_TRUE(contains(again.err, " s, 16 skipped (already there)\n")) << again.err;
+}
+
+TEST(ExportResume, APictureCutShortOrNotAPictureIsWrittenAgainAndSaidSo) {
+    const struct {
+        std::vector<std::string> output;  // with "%s" for the pattern's folder
+        const char* fileKind;
+    } cases[] = {
+        {{"--render", "%s/r%02d.png", "--samples", "1"}, "rendered picture"},
+        {{"--png", "%s/r%02d.png"}, "PNG file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output[0]);
+        TempDir dir;
+        std::vector<std::string> args = {"--frames", "0:3", "--size", "16x12"};
+        for (std::string arg : c.output) {
+            const size_t place = arg.find("%s");
+            if (place != std::string::npos) arg.replace(place, 2, dir.path());
+            args.push_back(arg);
+        }
+        const ProgramRun first = runExport(args);
+        ASSERT_EQ(first.status, 0) << first.err;
+        std::vector<std::string> whole;
+        for (int f = 0; f < 4; ++f) whole.push_back(readFileText(dir.file("r0" + std::to_string(f) + ".png")));
+        // Frame 1 cut in half, as a disk fault leaves it; frame 2 replaced by text.
+        ASSERT_TRUE(writeFileText(dir.file("r01.png"), whole[1].substr(0, whole[1].size() / 2)));
+        ASSERT_TRUE(writeFileText(dir.file("r02.png"), "not a picture\n"));
+        const ino_t kept[] = {inode(dir.file("r00.png")), inode(dir.file("r03.png"))};
+
+        args.push_back("--skip-existing");
+        const ProgramRun resumed = runExport(args);
+        EXPECT_EQ(resumed.status, 0) << resumed.err;
+        for (const char* name : {"r01.png", "r02.png"})
+            EXPECT_TRUE(contains(resumed.err, "armaton-export: " + std::string(c.fileKind) + " '" + dir.file(name) +
+                                                  "' is there but incomplete; writing it again\n"))
+                << resumed.err;
+        EXPECT_TRUE(contains(resumed.err, "armaton-export: wrote 2 files in ")) << resumed.err;
+        EXPECT_TRUE(contains(resumed.err, " s, 2 skipped (already there)\n")) << resumed.err;
+        for (int f = 0; f < 4; ++f)
+            EXPECT_TRUE(readFileText(dir.file("r0" + std::to_string(f) + ".png")) == whole[f]) << f;
+        EXPECT_EQ(inode(dir.file("r00.png")), kept[0]);
+        EXPECT_EQ(inode(dir.file("r03.png")), kept[1]);
+    }
 }
 
 TEST(ExportResume, AGltfAnimationThereIsSkippedWholeAndOneMissingTakesEveryFrame) {

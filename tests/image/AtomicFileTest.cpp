@@ -69,6 +69,27 @@ TEST(AtomicFile, WhileOpenTheBytesGoToAHiddenTemporaryBesideTheTarget) {
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"picture.bmp"});
 }
 
+TEST(AtomicFile, AnotherProgramWritingItsPathByNameIsPutInPlaceAtCommit) {
+    TempDir dir;
+    const std::string path = dir.file("walk.mp4");
+    ASSERT_TRUE(writeFileText(path, OldContent));
+    AtomicFile out;
+    EXPECT_EQ(out.writingPath(), "");
+    ASSERT_TRUE(out.open(path.c_str()));
+    const std::string writing = out.writingPath();
+    EXPECT_EQ(writing.substr(0, dir.path().size() + 11), dir.path() + "/.walk.mp4.");
+    // As an encoder does: open the name, truncate, write, close.
+    ASSERT_TRUE(writeFileText(writing, NewContent));
+    EXPECT_EQ(readFileText(path), OldContent);
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(readFileText(path), NewContent);
+    EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"walk.mp4"});
+    EXPECT_EQ(out.writingPath(), "");
+    AtomicFile device;
+    ASSERT_TRUE(device.open("/dev/null"));
+    EXPECT_EQ(device.writingPath(), "/dev/null");  // written in place
+}
+
 struct UmaskCase {
     mode_t umask, mode;
 };

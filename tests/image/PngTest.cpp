@@ -1,6 +1,7 @@
 // PNG pictures: what we write, ImageMagick reads back to the pixels we gave
 // (8-bit RGB, top row first in the file, at odd sizes too); sizes out of
-// range are refused; a failed save leaves the file that was there.
+// range are refused; a failed save leaves the file that was there; a file
+// is complete only with its signature first and its end chunk last.
 #include "ImageTestSupport.h"
 #include "image/Png.h"
 #include "support/TempDir.h"
@@ -58,4 +59,38 @@ TEST(Png, SizesOutOfRangeAreRefusedAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(readFileText(path), "older picture");
     EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"kept.png"});
+}
+
+TEST(Png, AFileIsCompleteOnlyWithTheSignatureFirstAndTheEndChunkLast) {
+    TempDir dir;
+    const Bytes pixels = patternPixels(7, 5);
+    const std::string ours = dir.file("ours.png");
+    ASSERT_TRUE(writePNG(ours.c_str(), 7, 5, pixels.data()));
+    EXPECT_TRUE(isCompletePNG(ours.c_str()));
+    // Cut short anywhere, from nothing left to one byte missing.
+    const Bytes whole = readBytes(ours);
+    const std::string cut = dir.file("cut.png");
+    for (size_t length = 0; length < whole.size(); ++length) {
+        ASSERT_TRUE(writeBytes(cut, Bytes(whole.begin(), whole.begin() + static_cast<long>(length))));
+        EXPECT_FALSE(isCompletePNG(cut.c_str())) << length << " of " << whole.size() << " bytes";
+    }
+    // The end chunk alone, or after other bytes, is no PNG.
+    const Bytes end(whole.end() - 12, whole.end());
+    ASSERT_TRUE(writeBytes(cut, end));
+    EXPECT_FALSE(isCompletePNG(cut.c_str()));
+    Bytes notPng(whole.size(), 'x');
+    std::copy(end.begin(), end.end(), notPng.end() - 12);
+    ASSERT_TRUE(writeBytes(cut, notPng));
+    EXPECT_FALSE(isCompletePNG(cut.c_str()));
+    EXPECT_FALSE(isCompletePNG(dir.file("missing.png").c_str()));
+    EXPECT_FALSE(isCompletePNG(dir.path().c_str()));
+}
+
+TEST(Png, AFileWrittenByImageMagickIsComplete) {
+    ASSERT_IMAGEMAGICK();
+    TempDir dir;
+    const std::string theirs = dir.file("theirs.png");
+    std::string output;
+    ASSERT_TRUE(runConvert("-size 9x4 gradient:red-blue " + shellQuote(theirs), &output)) << output;
+    EXPECT_TRUE(isCompletePNG(theirs.c_str()));
 }

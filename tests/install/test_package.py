@@ -30,7 +30,7 @@ TIMEOUT = 300  # seconds, for building the package and for apt-get
 # Everything the package puts on the machine, under /usr.
 FILES = {
     "usr/bin/armaton", "usr/bin/armaton-export", "usr/bin/armaton-blender",
-    "usr/bin/armaton-render",
+    "usr/bin/armaton-render", "usr/bin/armaton-farm",
     "usr/share/armaton/bear.bmp", "usr/share/armaton/fish.bmp",
     "usr/share/armaton/blender/open-in-blender.py",
     "usr/share/applications/armaton.desktop",
@@ -40,6 +40,7 @@ FILES = {
     "usr/share/man/man1/armaton-export.1.gz",
     "usr/share/man/man1/armaton-blender.1.gz",
     "usr/share/man/man1/armaton-render.1.gz",
+    "usr/share/man/man1/armaton-farm.1.gz",
     "usr/share/doc/armaton/copyright",
     "usr/share/doc/armaton/changelog.gz",
 }
@@ -47,6 +48,7 @@ MAN_ENV = dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8", MAN_DISABLE_SECCOMP
 # The viewer's menus, each item as the program shows it (tests/e2e/harness.py
 # drives them by these names).
 MENU_ITEMS = [item for items in harness.MENUS.values() for item in items]
+RENDER_WINDOW_BUTTONS = list(harness.RENDER_BUTTONS)  # described with Render View
 
 
 def run(args, **options):
@@ -120,12 +122,12 @@ class PackageTest(FlowTest):
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
         description = self.field("Description")
         self.assertTrue(description.startswith("posable-scene viewer"), description)
-        for program in ("armaton-export", "armaton-blender"):
+        for program in ("armaton-export", "armaton-blender", "armaton-farm"):
             self.assertIn(program, description)
         # every output, by its name and its file's extension
         for output in ("ray", "BMP", "PNG", "glTF", ".ray", ".glb"):
             self.assertRegex(description, r"(?<![\w.])%s\b" % re.escape(output), output)
-        self.assertEqual(self.field("Suggests"), "blender")
+        self.assertEqual(self.field("Suggests"), "blender, ffmpeg, parallel, slurm-client")
 
     def test_lintian_finds_no_error_and_no_warning(self):
         if not shutil.which("lintian"):
@@ -170,7 +172,7 @@ class PackageTest(FlowTest):
         depends = self.field("Depends")
         # "libglu1-mesa | libglu1, libc6 (>= 2.34)": each alternative's name
         named = {alternative.split()[0] for group in depends.split(",") for alternative in group.split("|")}
-        for program in ("armaton", "armaton-export", "armaton-render"):
+        for program in ("armaton", "armaton-export", "armaton-render", "armaton-farm"):
             path = self.installed("usr/bin/" + program)
             needed = re.findall(r"^\s*NEEDED\s+(\S+)$", checked(["objdump", "-p", path]), re.M)
             if program == "armaton-render":
@@ -232,7 +234,7 @@ class PackageTest(FlowTest):
         self.assertEqual(options(text), options(usage))
         # Every menu item, and the keys of Pose's and Keys' items.
         menus = text[text.index("\nMENUS"):text.index("\nKEYS")]
-        for item in MENU_ITEMS:
+        for item in MENU_ITEMS + RENDER_WINDOW_BUTTONS:
             self.assertIn(item, menus)
         keys = text[text.index("\nKEYS"):text.index("\nSAVING FILES")]
         for key in ("Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+M"):
@@ -262,6 +264,30 @@ class PackageTest(FlowTest):
         options = lambda t: set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", t))
         self.assertEqual(options(text), options(usage))
         self.synopsis_is_the_usage(text, usage)
+
+    def test_the_farms_manual_page_renders_and_agrees_with_its_help(self):
+        text = self.rendered("armaton-farm")
+        program = self.installed("usr/bin/armaton-farm")
+        usage = checked([program, "--help"])
+        self.assertEqual(checked([program, "--version"]), "armaton-farm %s\n" % SETTINGS.version)
+        self.synopsis_is_the_usage(text, usage)
+        # The options the page describes are those the usage lists, and each
+        # command of the synopsis has its paragraph.
+        options = lambda t: set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", t))
+        listed = set(re.findall(r"(?m)^  (--[a-z][a-z-]*)", usage)) | {"--help", "--version"}
+        self.assertEqual(options(text[text.index("\nOPTIONS"):text.index("\nEXIT STATUS")]), listed)
+        commands = text[text.index("\nCOMMANDS"):text.index("\nOPTIONS")]
+        for command in ("submit", "status", "resubmit", "video"):
+            self.assertRegex(commands, r"(?m)^\s+%s(\s|$)" % command)
+        statuses = text[text.index("EXIT STATUS"):text.index("EXAMPLES")]
+        self.assertEqual(re.findall(r"(?m)^\s+([0-9])\s", statuses), ["0", "1", "2", "3"])
+        self.assertIn("Exit status: 0 done (for status: every frame), 1 failed, 2 usage error,\n3 (status) frames "
+                      "still missing.\n", usage)
+        # Its tasks run the exporter installed beside it.
+        with tempfile.TemporaryDirectory() as folder:
+            checked([program, "submit", "--script-only", "--", "--frames", "0:9", "--render", "f%d.png"], cwd=folder)
+            with open(os.path.join(folder, "armaton-farm.job")) as f:
+                self.assertIn("\nexporter %s\n" % self.installed("usr/bin/armaton-export"), f.read())
 
     def test_the_blender_wrappers_manual_page_renders_and_agrees_with_its_help(self):
         text = self.rendered("armaton-blender")

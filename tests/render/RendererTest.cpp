@@ -202,6 +202,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NegativeThreads", 340, 296, 4, -1, "threads"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+TEST(Renderer, TheThreadsNiceIncrementIsFrom0To19) {
+    RenderSettings s;
+    for (int nice : {0, 10, 19}) {
+        s.workerNice = nice;
+        EXPECT_EQ(checkRenderSettings(s), "") << nice;
+    }
+    for (int nice : {-1, 20}) {
+        s.workerNice = nice;
+        EXPECT_EQ(checkRenderSettings(s), "the threads' nice increment must be from 0 to 19") << nice;
+    }
+}
+
 TEST(Renderer, TheGroundCatchesTheFiguresShadowsAndCanBeTurnedOff) {
     PoseRenderSettings on = smallRender(68, 60, 16);
     PoseRenderSettings off = on;

@@ -1,9 +1,11 @@
 // armaton-render-pose: a test and benchmark tool (not installed): renders a
 // pose (a position file, or the initial pose) with writeRenderFile's scene,
-// as the exporter's --render will, and can also write the picture's linear
-// floats (RGBA, rows top first, little-endian float32) for comparisons in
-// linear light. Prints the render's own time (scene built, film rendered)
-// on standard output as "seconds S samples N".
+// as the exporter's --render does, and gives what the Blender comparison and
+// the benchmarks need beyond it: the picture's linear floats (RGBA, rows top
+// first, little-endian float32) for comparisons in linear light, other seeds
+// (independent noise), the albedo and normal passes, no textures, no ground,
+// a transparent background, and the render's own time (scene built, film
+// rendered) on standard output as "seconds S samples N".
 //
 //   armaton-render-pose [POSE.pos] -o OUT.png [--raw OUT.f32] [--size WxH] [--samples N]
 //                       [--threads T] [--seed S] [--no-ground] [--no-textures] [--transparent]
