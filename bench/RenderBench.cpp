@@ -4,8 +4,9 @@
 //     BVH, by testing every piece (the floor a hierarchy must beat), and
 //     through Embree's BVH over the same pieces as user geometry (when built
 //     with libembree-dev); rays per second on one core.
-//   Samples/threads:1 and /threads:2: the initial pose's picture, samples per
-//     second with one and two worker threads (goal: two at least 1.85 times one).
+//   Samples/threads:1 and /threads:2: the initial pose's picture at the Model
+//     window's size, samples per second with one and two worker threads (goal:
+//     two at least 1.85 times one).
 //   SampleCost/pieces:67 and /pieces:100000: the cost of a sample on the
 //     initial pose's ray file and on a generated ray file of 100,000 small
 //     pieces laid on the same figure's surfaces, each read and rendered as
@@ -113,11 +114,12 @@ void BounceRays(benchmark::State& state) {
 // 0: our BVH; 1: every piece tested; 2: Embree's BVH over the same pieces.
 BENCHMARK(BounceRays)->ArgName("with")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The picture a user renders (the Model window's size), at 16 samples per
+// pixel: long enough that a render's own start and end, which a user's
+// render of hundreds of samples pays once, do not stand for its speed.
 void Samples(benchmark::State& state) {
     RenderSettings settings = PoseRenderSettings::defaultPicture();
-    settings.width = 170;
-    settings.height = 148;
-    settings.samples = 4;
+    settings.samples = 16;
     settings.threads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const RenderImage image = renderScene(figureScene(), settings);

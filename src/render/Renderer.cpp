@@ -1,6 +1,8 @@
-// The renderer's passes: rows handed out to workers through one atomic
-// counter, each pixel's samples summed in their order, the picture published
-// under a lock at the end of every whole pass.
+// The renderer's passes: spans of rows handed out to workers through one
+// atomic counter, each pixel's samples summed in their order, the picture published
+// under a lock at the end of every whole pass. The workers live as long as
+// the render: a pass is handed to them all at once, and ends when every one
+// has run out of rows.
 #include "render/Renderer.h"
 
 #include "image/AtomicFile.h"  // for: StopSignalBlock
@@ -8,6 +10,8 @@
 #include <algorithm>  // for: std::min()
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>            // for: std::bad_alloc
 #include <sys/resource.h> // for: getpriority(), setpriority()
 #include <sys/syscall.h>  // for: SYS_gettid
@@ -162,15 +166,22 @@ void Renderer::run() {
         sums.clear();
         sums.shrink_to_fit();
     }
+    // The other workers, started once (after the priority above, which they
+    // inherit) and kept for every pass: a thread started for each pass would
+    // first be queued on its creator's core until the scheduler moved it,
+    // which, with the short first passes, kept two threads from rendering
+    // much faster than one.
+    PassCrew crew;
+    std::vector<std::thread> workers;
+    if (allocated)
+        for (int t = 1; t < current.threads; ++t) workers.emplace_back([this, &crew] { crewMember(crew); });
     int done = 0, pass = 0;
     int passSamples = current.firstPassSamples;
     while (allocated && done < current.samples && !cancelled) {
         const int n = std::min(passSamples, current.samples - done);
-        nextRow = 0;
-        std::vector<std::thread> workers;
-        for (int t = 1; t < current.threads; ++t) workers.emplace_back([this, done, n] { renderRows(done, n); });
+        crew.begin(nextSpan, done, n, static_cast<int>(workers.size()));
         renderRows(done, n);
-        for (std::thread& w : workers) w.join();
+        crew.waitForEnd();
         if (cancelled) break;
         done += n;
         ++pass;
@@ -188,6 +199,8 @@ void Renderer::run() {
         if (passListener) passListener(now);
         passSamples = std::min(passSamples * 2, current.maxPassSamples);
     }
+    crew.dismiss();
+    for (std::thread& w : workers) w.join();
     RenderProgress last;
     {
         std::lock_guard<std::mutex> lock(published);
@@ -200,6 +213,45 @@ void Renderer::run() {
     if (!allocated && passListener) passListener(last);
 }
 
+void Renderer::PassCrew::begin(std::atomic<int>& spans, int first, int samples, int members) {
+    std::lock_guard<std::mutex> lock(mutex);
+    spans = 0;
+    firstSample = first;
+    passSamples = samples;
+    busy = members;
+    ++pass;
+    started.notify_all();
+}
+
+void Renderer::PassCrew::waitForEnd() {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [this] { return busy == 0; });
+}
+
+void Renderer::PassCrew::dismiss() {
+    std::lock_guard<std::mutex> lock(mutex);
+    quit = true;
+    started.notify_all();
+}
+
+void Renderer::crewMember(PassCrew& crew) {
+    int seen = 0;  // the last pass this worker rendered
+    for (;;) {
+        int first = 0, samples = 0;
+        {
+            std::unique_lock<std::mutex> lock(crew.mutex);
+            crew.started.wait(lock, [&] { return crew.quit || crew.pass != seen; });
+            if (crew.quit) return;
+            seen = crew.pass;
+            first = crew.firstSample;
+            samples = crew.passSamples;
+        }
+        renderRows(first, samples);
+        std::lock_guard<std::mutex> lock(crew.mutex);
+        if (--crew.busy == 0) crew.finished.notify_one();
+    }
+}
+
 void Renderer::renderRows(int firstSample, int samples) {
     const RenderScene& s = *scene;
     PathSettings path;
@@ -208,27 +260,42 @@ void Renderer::renderRows(int firstSample, int samples) {
     path.radiance = current.output == RenderOutput::Picture;
     const int w = current.width, h = current.height;
     const double tanHalf = tanHalfFieldOfView(s.camera);
+    const RenderOutput output = current.output;
+    const bool transparent = current.transparentBackground;
+    const uint32_t renderSeed = current.seed;
+    const int spansPerRow = (w + SpanPixels - 1) / SpanPixels;
     for (;;) {
-        const int y = nextRow.fetch_add(1);
+        const int span = nextSpan.fetch_add(1);
+        const int y = span / spansPerRow;
         if (y >= h) return;
-        for (int x = 0; x < w; ++x) {
+        const int x0 = (span % spansPerRow) * SpanPixels, x1 = std::min(w, x0 + SpanPixels);
+        for (int x = x0; x < x1; ++x) {
             if (cancelled.load(std::memory_order_relaxed)) return;
-            const uint32_t seed = current.seed == 0 ? pixelSeed(x, y) : hashCombine(pixelSeed(x, y), current.seed);
+            const uint32_t seed = renderSeed == 0 ? pixelSeed(x, y) : hashCombine(pixelSeed(x, y), renderSeed);
+            // The pixel's sums held here for the pass's samples and stored
+            // once: the same additions in the same order as into the film,
+            // without a store to memory another worker's pixels share a
+            // cache line with at every sample.
             double* sum = &sums[4 * (static_cast<size_t>(y) * w + x)];
+            double r = sum[0], g = sum[1], b = sum[2], covered = sum[3];
             for (int k = 0; k < samples; ++k) {
                 const PixelSampler sampler(seed, static_cast<uint32_t>(firstSample + k));
                 const Sample2 jitter = sampler.get2D(PixelDimension);
                 const Ray ray = cameraRay(s.camera, tanHalf, w, h, x + jitter.u, y + jitter.v);
                 const PathSample p = tracePath(s, ray, sampler, path);
                 Colour c = p.radiance;
-                if (current.output == RenderOutput::Albedo) c = p.albedo;
-                if (current.output == RenderOutput::Normal) c = p.normal * 0.5 + Vector3(0.5, 0.5, 0.5) * p.coverage;
-                if (current.transparentBackground && p.coverage == 0) c = Colour();
-                sum[0] += c.x;
-                sum[1] += c.y;
-                sum[2] += c.z;
-                sum[3] += p.coverage;
+                if (output == RenderOutput::Albedo) c = p.albedo;
+                if (output == RenderOutput::Normal) c = p.normal * 0.5 + Vector3(0.5, 0.5, 0.5) * p.coverage;
+                if (transparent && p.coverage == 0) c = Colour();
+                r += c.x;
+                g += c.y;
+                b += c.z;
+                covered += p.coverage;
             }
+            sum[0] = r;
+            sum[1] = g;
+            sum[2] = b;
+            sum[3] = covered;
         }
     }
 }

@@ -108,7 +108,29 @@ public:
     const RenderSettings& settings() const { return current; }
 
 private:
+    // The workers besides the render's own thread, for every pass of one
+    // render: begin() hands a pass to them all, waitForEnd() returns once
+    // each has run out of its rows, dismiss() lets them end.
+    struct PassCrew {
+        std::mutex mutex;
+        std::condition_variable started, finished;
+        int pass = 0;            // the number of passes handed out
+        int firstSample = 0;     // of the pass handed out
+        int passSamples = 0;
+        int busy = 0;            // workers still rendering it
+        bool quit = false;
+
+        void begin(std::atomic<int>& spans, int first, int samples, int members);  // spans: back to the first
+        void waitForEnd();
+        void dismiss();
+    };
+
     void run();
+    void crewMember(PassCrew& crew);  // a worker's life: every pass handed out, until dismissed
+    // The pixels of a row handed out at a time: small enough that the
+    // workers end a pass together (a whole row of a 16-sample pass is
+    // several milliseconds), large enough that the counter costs nothing.
+    static constexpr int SpanPixels = 32;
     void renderRows(int passFirstSample, int passSamples);
 
     std::shared_ptr<const RenderScene> scene;
@@ -116,7 +138,7 @@ private:
     std::function<void(const RenderProgress&)> passListener;
     std::thread coordinator;
     std::atomic<bool> cancelled{false};
-    std::atomic<int> nextRow{0};
+    std::atomic<int> nextSpan{0};   // the next span of a row to render in the pass
 
     std::vector<double> sums;       // 4 per pixel: the samples' sums, written by the pass's workers
     mutable std::mutex published;   // guards the three below and progressState
