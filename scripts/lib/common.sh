@@ -71,9 +71,11 @@ have_display() {
 XVFB_SERVER_ARGS="-screen 0 1280x1024x24 -noreset"
 
 # Runs every GoogleTest binary of a build whole, in one process each, with
-# its cases shuffled: the tests must not depend on running one per process
-# (as CTest runs them) nor on their order. The ten-minute soak, which CTest
-# has just run on its own, is left out. Extra arguments go to each binary.
+# its cases shuffled, each on an X server of its own: the tests must not
+# depend on running one per process (as CTest runs them with
+# -DARMATON_TEST_PER_CASE=ON) nor on their order (scripts/test --full). The
+# soak, which CTest has just run on its own, is left out. Extra arguments go
+# to each binary.
 run_test_binaries_whole() {
     local dir="$1"; shift
     local binary workdir status=0
@@ -82,7 +84,8 @@ run_test_binaries_whole() {
         workdir="$dir/test-work"
         [ "$(basename "$binary")" = test_hardening ] && workdir="$dir/test-work-hardening"
         log "whole and shuffled: $(basename "$binary")"
-        if ! (cd "$workdir" && "$binary" --gtest_shuffle --gtest_brief=1 --gtest_filter=-Soak.* "$@"); then
+        if ! (cd "$workdir" && python3 "$ARMATON_ROOT/tests/support/own_display.py" \
+                  "$binary" --gtest_shuffle --gtest_brief=1 --gtest_filter=-Soak.* "$@"); then
             log "FAILED run whole: $binary (rerun with the seed it printed: --gtest_shuffle --gtest_random_seed=N)"
             status=1
         fi

@@ -3,7 +3,10 @@
 // most one per image alive, every released name really deleted), every failed
 // image is reported once per failure streak, GL stays error-free, and resident
 // memory stays flat after a warm-up. In the sanitizer build LeakSanitizer
-// checks the same run for leaks at exit.
+// checks the run for leaks at exit; there it is one round of the file
+// changes and the draws after its last change (every path of the loop, every
+// change, mode and quality), and the memory verdict stays with the plain
+// build's 10,000 draws. ARMATON_SOAK_DRAWS=N draws N times in either build.
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "draw/DrawState.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>  // for: getenv(), atoi()
 #include <fstream>
 #include <malloc.h>
 #include <iterator>
@@ -30,7 +34,7 @@
 
 namespace {
 
-constexpr int Draws = 10000;
+constexpr int FullDraws = 10000;
 constexpr int FileChangeEvery = 200;    // draws between two changes to the texture files
 constexpr int DeepCheckEvery = 100;     // draws between counts of live texture objects
 
@@ -125,6 +129,14 @@ constexpr int ChangeCount = sizeof changes / sizeof changes[0];
 // fills allocator pools, GL driver caches and the sanitizer's quarantine.
 constexpr int WarmUpDraws = ChangeCount * FileChangeEvery;
 
+// The draws of this run: 10,000 in the plain build; in the sanitizer build
+// one round of changes and 200 draws after its last one, unless
+// ARMATON_SOAK_DRAWS says otherwise.
+int drawCount() {
+    if (const char* given = std::getenv("ARMATON_SOAK_DRAWS")) return std::max(1, std::atoi(given));
+    return Sanitized ? WarmUpDraws + FileChangeEvery : FullDraws;
+}
+
 class Soak : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -164,8 +176,9 @@ protected:
 
 }  // namespace
 
-TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGlInCheck) {
+TEST_F(Soak, AnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGlInCheck) {
     ArmatonView& view = *windows->view;
+    const int Draws = drawCount();
     view.make_current();
     GLint stackDepth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
@@ -247,7 +260,12 @@ TEST_F(Soak, TenThousandAnimatedDrawsWithChangingTexturesKeepTexturesMemoryAndGl
         ++lines;
     EXPECT_EQ(lines, static_cast<size_t>(expectedReports)) << reports;
     EXPECT_LE(mostAlive, 2);
-    if (Sanitized)
+    // The sanitizer build's floor needs a last round apart from the warm-up.
+    const bool memoryJudged = Sanitized ? Draws >= 2 * WarmUpDraws : Draws > WarmUpDraws;
+    if (!memoryJudged)
+        std::printf("soak: resident memory not judged over %d draws (the plain build's %d draws judge it%s)\n",
+                    Draws, FullDraws, Sanitized ? "; LeakSanitizer checks this run at exit" : "");
+    else if (Sanitized)
         EXPECT_LE(lastRoundFloor - warm, AllowedGrowth)
             << "resident memory stayed at least " << (lastRoundFloor - warm)
             << " bytes above its peak during the warm-up through the last round";
