@@ -28,6 +28,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import own_display  # noqa: E402  (tests/support: the X server of a test of its own)
+
 MAIN_TITLE = "TRN204 Armaton (VI04)"
 MODEL_TITLE = "Model"
 MAIN_SIZE = (395, 326)
@@ -375,28 +378,10 @@ class Session:
         return False
 
     def _start_display(self):
-        # -displayfd: the server picks a free display number and tells us,
-        # so tests running side by side never collide.
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
-                break
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break  # the server ended
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            raise AssertionError("Xvfb did not report a display number")
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        # An X server of its own on a free display (own_display.py), so
+        # that tests running side by side never collide.
+        self.xvfb, display = own_display.start_server()
+        self.env = dict(os.environ, DISPLAY=display)
         self.env.pop("XAUTHORITY", None)
         self.env.update(self.environment)
 

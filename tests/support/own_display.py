@@ -37,7 +37,8 @@ def _end_with_parent():
 
 
 def start_server():
-    """Starts Xvfb; returns the process and its display name (':N')."""
+    """Starts Xvfb; returns the process and its display name (':N').
+    RuntimeError, with what the server said, when it reports none."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-noreset", "-nolisten", "tcp"],
@@ -58,7 +59,7 @@ def start_server():
     if not number.strip().isdigit():
         stop(server)
         errors = server.stderr.read().decode(errors="replace").strip()
-        sys.exit("own_display.py: Xvfb reported no display number" + (":\n" + errors if errors else ""))
+        raise RuntimeError("Xvfb reported no display number" + (":\n" + errors if errors else ""))
     server.stderr.close()  # its later messages are of no use; an unread pipe could fill up
     return server, ":" + number.decode().strip()
 
@@ -79,7 +80,10 @@ def main(argv):
         sys.exit("usage: own_display.py PROGRAM [ARGUMENT...]")
     if "--gtest_list_tests" in argv:
         os.execvp(argv[0], argv)
-    server, display = start_server()
+    try:
+        server, display = start_server()
+    except RuntimeError as error:
+        sys.exit("own_display.py: " + str(error))
     program = None
     try:
         env = dict(os.environ, DISPLAY=display)
