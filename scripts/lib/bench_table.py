@@ -11,6 +11,8 @@ import os
 import re
 import sys
 
+from page_section import replace_section
+
 BEGIN = "<!-- bench table: written by scripts/bench -->"
 END = "<!-- end of bench table -->"
 QUALITIES = ["High", "Medium", "Low", "Poor"]
@@ -268,16 +270,7 @@ def main():
     print(table)
 
     block = BEGIN + "\n" + table + END
-    text = ""
-    if os.path.exists(page):
-        with open(page) as f:
-            text = f.read()
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + block + text[text.index(END) + len(END):]
-    else:
-        text = "# Performance\n\n" + block + "\n" + text
-    with open(page, "w") as f:
-        f.write(text)
+    replace_section(page, BEGIN, END, block, lambda text, block: "# Performance\n\n" + block + "\n" + text)
     missed = sum(1 for g in goals if g[3] != "pass")
     print(f"\n{len(goals) - missed} of {len(goals)} goals met; table written to {page}")
 

@@ -9,6 +9,8 @@ import os
 import sys
 import time
 
+from page_section import replace_section
+
 BEGIN = "<!-- farm bench: written by scripts/bench -->"
 END = "<!-- end of farm bench -->"
 
@@ -45,14 +47,7 @@ def main(folder, page):
     lines += ["", END]
     table = "\n".join(lines)
     print(table)
-    with open(page) as f:
-        text = f.read()
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + table + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n" + table + "\n"
-    with open(page, "w") as f:
-        f.write(text)
+    replace_section(page, BEGIN, END, table, lambda text, block: text.rstrip("\n") + "\n\n" + block + "\n")
     return 0
 
 

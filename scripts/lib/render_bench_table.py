@@ -8,6 +8,8 @@ import json
 import os
 import sys
 
+from page_section import replace_section
+
 BEGIN = "<!-- render bench: written by scripts/bench -->"
 END = "<!-- end of render bench -->"
 
@@ -80,14 +82,8 @@ def main(folder, page):
     lines += ["", END]
     table = "\n".join(lines)
     print(table)
-    with open(page) as f:
-        text = f.read()
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + table + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n## Rendering\n\n" + table + "\n"
-    with open(page, "w") as f:
-        f.write(text)
+    replace_section(page, BEGIN, END, table,
+                    lambda text, block: text.rstrip("\n") + "\n\n## Rendering\n\n" + block + "\n")
 
 
 if __name__ == "__main__":

@@ -87,21 +87,23 @@ void closeRequested(Fl_Widget* widget, void*) {
     if (TimelineListener* listener = static_cast<TimelineListener*>(widget->user_data())) listener->closed();
 }
 
-void diamond(int x, int y, int r) {
-    fl_begin_polygon();
+// A key's mark: the corners of a diamond of half-width r about (x, y).
+void diamondCorners(int x, int y, int r) {
     fl_vertex(x, y - r);
     fl_vertex(x + r, y);
     fl_vertex(x, y + r);
     fl_vertex(x - r, y);
+}
+
+void diamond(int x, int y, int r) {
+    fl_begin_polygon();
+    diamondCorners(x, y, r);
     fl_end_polygon();
 }
 
 void diamondOutline(int x, int y, int r) {
     fl_begin_loop();
-    fl_vertex(x, y - r);
-    fl_vertex(x + r, y);
-    fl_vertex(x, y + r);
-    fl_vertex(x - r, y);
+    diamondCorners(x, y, r);
     fl_end_loop();
 }
 

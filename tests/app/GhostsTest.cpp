@@ -30,23 +30,6 @@ namespace {
 
 ArmatonApplication& app() { return ArmatonApplication::instance(); }
 
-// The fish to the left at frame 0, to the right at frame 40; the
-// timeline at frame 20 between them, the fish in the middle.
-ArmatonWindows& fishKeys() {
-    ArmatonWindows& windows = showApplication();
-    windows.view->animation.running = false;
-    Pose pose = Pose::initial();
-    pose.controls[FishXPosition] = -4;
-    app().changePose(pose);
-    setKeyHere(app());
-    goToFrame(app(), 40);
-    pose.controls[FishXPosition] = 4;
-    app().changePose(pose);
-    setKeyHere(app());
-    goToFrame(app(), 20);
-    return windows;
-}
-
 // A frame as the toolkit draws it on the screen (draw(), then the back
 // buffer read before the swap would show it).
 std::vector<unsigned char> screenFrame(ArmatonView& view) {
@@ -76,7 +59,7 @@ public:
 }  // namespace
 
 TEST(Ghosts, TheKeysOnEitherSideAreDrawnFaintlyBehindTheFigureOnTheScreenOnly) {
-    ArmatonWindows& windows = fishKeys();
+    ArmatonWindows& windows = showFishKeys();
     ArmatonView& view = *windows.view;
     const std::vector<unsigned char> plain = screenFrame(view);
     EXPECT_TRUE(view.ghosts.empty()) << "off at start";
@@ -136,7 +119,7 @@ TEST(Ghosts, TheKeysOnEitherSideAreDrawnFaintlyBehindTheFigureOnTheScreenOnly) {
 }
 
 TEST(Ghosts, SavedPicturesRayFilesAndGltfScenesAreTheSameWithGhostsOnOrOff) {
-    ArmatonWindows& windows = fishKeys();
+    ArmatonWindows& windows = showFishKeys();
     ArmatonView& view = *windows.view;
     TempDir dir;
     const auto saveAll = [&](const std::string& tag) {

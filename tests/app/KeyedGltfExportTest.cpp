@@ -5,7 +5,6 @@
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "app/FileCommands.h"
-#include "app/KeyCommands.h"
 #include "app/KeyedAnimationGltf.h"
 #include "draw/DrawState.h"
 #include "model/Controls.h"
@@ -23,30 +22,12 @@ namespace {
 
 ArmatonApplication& app() { return ArmatonApplication::instance(); }
 
-// Keys at frames 0 and 40 that move the fish from left to right, and give
-// it `lastScale` as Fish Scale Factor at frame 40; the timeline at frame 20.
-ArmatonWindows& fishKeys(double lastScale) {
-    ArmatonWindows& windows = showApplication();
-    windows.view->animation.running = false;
-    Pose pose = Pose::initial();
-    pose.controls[FishXPosition] = -4;
-    app().changePose(pose);
-    setKeyHere(app());
-    goToFrame(app(), 40);
-    pose.controls[FishXPosition] = 4;
-    pose.controls[FishScaleFactor] = lastScale;
-    app().changePose(pose);
-    setKeyHere(app());
-    goToFrame(app(), 20);
-    return windows;
-}
-
 double viewAspect(const ArmatonView& view) { return static_cast<double>(view.w()) / view.h(); }
 
 }  // namespace
 
 TEST(KeyedGltfExport, TheExportMenusGlTFOfKeysIsTheirMotionFromTheFirstKeyToTheLast) {
-    ArmatonWindows& windows = fishKeys(Pose::initial().controls[FishScaleFactor]);
+    ArmatonWindows& windows = showFishKeys();
     TempDir dir;
     const std::string menu = dir.file("menu.glb"), keyed = dir.file("keyed.glb"), still = dir.file("still.glb");
     const size_t dialogs = dismissedDialogMessages().size();
@@ -81,7 +62,7 @@ TEST(KeyedGltfExport, WithoutKeysTheExportMenusGlTFIsTheSceneShown) {
 
 TEST(KeyedGltfExport, AFishScaleFactorThatTheKeysChangeIsHeldAndToldAsAWarning) {
     const double first = Pose::initial().controls[FishScaleFactor];
-    ArmatonWindows& windows = fishKeys(first + 0.5);
+    ArmatonWindows& windows = showFishKeys(first + 0.5);
     TempDir dir;
     const std::string menu = dir.file("menu.glb");
     const size_t dialogs = dismissedDialogMessages().size();

@@ -9,6 +9,7 @@
 #include "model/Controls.h"
 #include "model/Mirror.h"
 #include "support/AppFixture.h"
+#include "support/Input.h"
 #include "view/ArmatonView.h"
 
 #include <FL/Fl.H>
@@ -55,18 +56,6 @@ Pose lopsidedPose() {
     pose.camera.azimuth = 1.25f;
     pose.camera.lookAt[0] = 2.5f;
     return pose;
-}
-
-// A key typed with the pointer over `pointer` in `window`, as X delivers it.
-void typeKey(Fl_Window* window, Fl_Widget* pointer, int key, int state, const char* text) {
-    static char buffer[8];
-    std::strncpy(buffer, text, sizeof buffer - 1);
-    Fl::belowmouse(pointer);
-    Fl::e_keysym = key;
-    Fl::e_state = state;
-    Fl::e_text = buffer;
-    Fl::e_length = static_cast<int>(std::strlen(buffer));
-    Fl::handle(FL_KEYBOARD, window);
 }
 
 void ctrlM(Fl_Window* window, Fl_Widget* pointer) { typeKey(window, pointer, 'm', FL_CTRL, "\r"); }

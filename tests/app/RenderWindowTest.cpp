@@ -16,6 +16,7 @@
 #include "support/Dialogs.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/Threads.h"
 #include "view/ArmatonView.h"
 
 #include <FL/Fl.H>
@@ -29,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <dirent.h>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,16 +40,6 @@
 namespace {
 
 using State = RenderStatus::State;
-
-int threadCount() {
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(dir))
-            if (e->d_name[0] != '.') ++n;
-        closedir(dir);
-    }
-    return n;
-}
 
 // Runs the event loop until `done()` holds, for at most `seconds`; whether it held.
 template <typename Condition>
@@ -222,11 +212,11 @@ TEST_F(RenderWindowTest, ClosingMidRenderStopsTheRenderAndJoinsEveryThread) {
     for (const char* way : ways) {
         windows = &showApplication();
         if (windows->view->w() != 500) resizeModelWindow(500, 400);
-        const int before = threadCount();
+        const int before = processThreadCount();
         RenderWindow& window = renderView();
         ASSERT_TRUE(runLoopUntil([&] { return window.picture->samplesDrawn > 0; })) << way;
         ASSERT_EQ(window.job().status().state, State::Running) << way;
-        EXPECT_GT(threadCount(), before) << way;
+        EXPECT_GT(processThreadCount(), before) << way;
         const std::string name = way;
         if (name == "close button") {
             window.do_callback();  // as the window system's close button does
@@ -240,12 +230,12 @@ TEST_F(RenderWindowTest, ClosingMidRenderStopsTheRenderAndJoinsEveryThread) {
             EXPECT_EQ(Fl::first_window(), nullptr) << "Exit leaves no window open";
         } else {
             ArmatonApplication::destroyInstance();
-            EXPECT_EQ(threadCount(), before) << way;
+            EXPECT_EQ(processThreadCount(), before) << way;
             continue;
         }
         EXPECT_FALSE(window.shown()) << way;
         EXPECT_EQ(window.job().status().state, State::Stopped) << way;
-        EXPECT_EQ(threadCount(), before) << way << ": the render's threads are joined";
+        EXPECT_EQ(processThreadCount(), before) << way << ": the render's threads are joined";
     }
 }
 
@@ -416,12 +406,12 @@ TEST(RenderJob, StopKeepsTheLastWholePassAndStartBeginsAfresh) {
 }
 
 TEST(RenderJob, ASizeThatCannotBeRenderedIsRefusedAndStartsNoThread) {
-    const int before = threadCount();
+    const int before = processThreadCount();
     RenderJob job;
     for (const auto& size : {std::pair<int, int>{0, 296}, {340, 0}, {20000, 20000}}) {
         EXPECT_FALSE(job.start(Pose::initial(), AnimationState{}, size.first, size.second));
         EXPECT_EQ(job.status().state, State::Idle);
-        EXPECT_EQ(threadCount(), before);
+        EXPECT_EQ(processThreadCount(), before);
     }
     TempDir dir;
     EXPECT_FALSE(job.savePng(dir.file("nothing.png").c_str()).written()) << "no picture to save";

@@ -7,6 +7,7 @@
 #include "model/Scene.h"
 #include "render/Renderer.h"
 #include "render/SceneFromRecording.h"
+#include "support/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
 #include <thread>
 
 using namespace render;
 
 namespace {
-
-int threadCount() {
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(dir))
-            if (e->d_name[0] != '.') ++n;
-        closedir(dir);
-    }
-    return n;
-}
 
 PoseRenderSettings smallRender(int width, int height, int samples) {
     PoseRenderSettings s;
@@ -135,7 +125,7 @@ TEST(Renderer, PassesRefineTowardsTheConvergedPicture) {
 }
 
 TEST(Renderer, StopEndsARenderAtOnceAndLeavesNoThread) {
-    const int before = threadCount();
+    const int before = processThreadCount();
     PoseRenderSettings s = smallRender(340, 296, MaxRenderSamples);
     s.picture.threads = 3;
     Renderer renderer;
@@ -150,19 +140,19 @@ TEST(Renderer, StopEndsARenderAtOnceAndLeavesNoThread) {
     EXPECT_FALSE(p.finished);
     EXPECT_GE(p.samplesDone, 1);
     EXPECT_EQ(renderer.snapshot().samples, p.samplesDone) << "the picture of the last whole pass stays";
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(processThreadCount(), before);
 }
 
 TEST(Renderer, DestroyedMidRenderJoinsItsThreads) {
-    const int before = threadCount();
+    const int before = processThreadCount();
     {
         PoseRenderSettings s = smallRender(200, 200, MaxRenderSamples);
         s.picture.threads = 2;
         Renderer renderer;
         ASSERT_TRUE(renderer.start(poseRenderScene(Pose::initial(), AnimationState{}, s), s.picture));
-        EXPECT_GT(threadCount(), before);
+        EXPECT_GT(processThreadCount(), before);
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(processThreadCount(), before);
 }
 
 struct RefusedCase {
@@ -182,12 +172,12 @@ TEST_P(RefusedSettings, AreRefusedBeforeAnythingIsAllocated) {
     s.threads = c.threads;
     const std::string reason = checkRenderSettings(s);
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
-    const int before = threadCount();
+    const int before = processThreadCount();
     Renderer renderer;
     std::string error;
     EXPECT_FALSE(renderer.start(std::make_shared<RenderScene>(), s, &error));
     EXPECT_EQ(error, reason);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(processThreadCount(), before);
     EXPECT_EQ(renderer.snapshot().width, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "app/ArmatonApplication.h"
 #include "app/ArmatonWindows.h"
 #include "app/FileChooser.h"
+#include "app/KeyCommands.h"
 #include "model/Controls.h"
 #include "support/TempDir.h"
 #include "view/ArmatonView.h"
@@ -59,6 +60,25 @@ void resetViewer() {
     if (resized)
         for (int i = 0; i < 20; ++i) Fl::wait(0.01);
 }
+
+ArmatonWindows& showFishKeys(double lastFishScale) {
+    ArmatonWindows& windows = showApplication();
+    ArmatonApplication& app = ArmatonApplication::instance();
+    windows.view->animation.running = false;
+    Pose pose = Pose::initial();
+    pose.controls[FishXPosition] = -4;
+    app.changePose(pose);
+    setKeyHere(app);
+    goToFrame(app, 40);
+    pose.controls[FishXPosition] = 4;
+    pose.controls[FishScaleFactor] = lastFishScale;
+    app.changePose(pose);
+    setKeyHere(app);
+    goToFrame(app, 20);
+    return windows;
+}
+
+ArmatonWindows& showFishKeys() { return showFishKeys(Pose::initial().controls[FishScaleFactor]); }
 
 std::string exportRayText(const std::string& path) {
     ArmatonWindows& windows = showApplication();

@@ -23,5 +23,12 @@ ArmatonWindows& showApplication();  // initialised, both windows shown, view's c
 // its first use. Works whether or not the application is initialised.
 void resetViewer();
 
+// The application shown with two keys that move the fish from x = -4 at
+// frame 0 to x = 4 at frame 40 (where "Fish Scale Factor" is `lastFishScale`;
+// at frame 0 it is the initial pose's), each set at its frame with Set Key;
+// the timeline at frame 20, between them, and the built-in clock stopped.
+ArmatonWindows& showFishKeys(double lastFishScale);
+ArmatonWindows& showFishKeys();  // the scale factor the same at both keys
+
 // Exports the current scene to a ray file in `path` and returns its text.
 std::string exportRayText(const std::string& path);
